@@ -4,12 +4,15 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "brastow/bookrichedit.h"
 #include "detail.h"
 #include "fillwalk.h"
 #include "quillard/kestranelistschedule.h"
+#include "quillard/schedulehours.h"
 #include "quillard/schedulerecords.h"
 
 using namespace quillard::detail;
@@ -220,6 +223,28 @@ LONG kestraneCDatabase::ScheduleGetOrderHoursGlobal(LONG userID, LONG scheduleID
     });
     if (!ran) return E_UNEXPECTED;
     return seen ? 0 : E_FAIL;
+}
+
+bool quillard::readScheduleHours(kestraneCDatabase& d, ScheduleHours* out) {
+    ScheduleHours read;
+    // In the keys' order, as the look-ups of one order or user read them;
+    // a window of no order (null) is neither an order's nor a daily one.
+    const bool ran = eachRow<kestraneListSchedule>(
+        d.GetDatabase(), "select * from Schedule where waterorderID is not null order by scheduleID",
+        [&](const kestraneListSchedule& row) {
+            const double h = hoursOf(d, row.strt_time, row.end_time);
+            if (row.waterorderID > 0) {
+                double& hours = read.orders[row.waterorderID];
+                if (h != 0.0) hours += h;
+                return;
+            }
+            ScheduleHours::Daily& daily =
+                read.daily[std::make_tuple(row.userID, row.watersourcetypeID, row.watersharecategoryID)];
+            daily.total += h;
+            daily.each[row.scheduleID] = h;
+        });
+    if (out) *out = ran ? std::move(read) : ScheduleHours{};
+    return ran;
 }
 
 // ---- lists

@@ -139,7 +139,7 @@ CString orderSQL(LONG userID, Line line) {
            "a.addr_ln_2 as Source, b.UoM as UoM, b.bill as UoMBill, b.dateDue as DueDate, b.lastpayment as LastPay, "
            "b.balance as Balance from users a, OrderBill b where a.userID = " +
            decimal(userID) + " and b.userID = a.userID and b.orderbillrateID = " + marker(line) + " " +
-           "order by a.nameL, a.nameF, a.nameM ";
+           "order by a.nameL, a.nameF, a.nameM, b.orderbillID ";
 }
 
 }  // namespace

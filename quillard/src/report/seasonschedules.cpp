@@ -2,6 +2,9 @@
 // time): each schedule's share of its order's water over the report's range,
 // with a sub-totals line and fresh headings at each group.
 #include <cstdlib>
+#include <map>
+#include <optional>
+#include <tuple>
 
 #include "brastow/bookmfcsql.h"
 #include "platform/diaglog.h"
@@ -9,6 +12,7 @@
 #include "quillard/quillard.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
+#include "quillard/schedulehours.h"
 #include "reportcolumns.h"
 #include "seasonblocks.h"
 
@@ -50,8 +54,18 @@ struct ScheduleRow {
     bool daily = false;
 };
 
+// What a run reads once of the database: holders' names, source texts and
+// every schedule's hours (at its first row that asks them). The rows come
+// one per schedule and order, so a holder, schedule or order recurs.
+struct ScheduleLookUps {
+    std::map<LONG, CString> names;
+    SourceTexts sources;
+    std::optional<quillard::ScheduleHours> hours;
+};
+
 struct ScheduleState {
     bool scaleOrders = false;
+    ScheduleLookUps known;
     LONG previousUser = -1;
     CString previousStart;  // the previous row's start time of day
     STR_BINDING* first = nullptr;
@@ -98,6 +112,7 @@ LONG scheduleField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG col
         s.scaleOrders = std::atol(QuillardApp.getProfileString("ScaleOrders", "0").GetString()) > 0;
         s.previousUser = -1;
         s.previousStart.Empty();
+        s.known = ScheduleLookUps{};
         s.row.daily = false;
         s.rowDone = true;
         if (column == schedules::User) s.first = &cell;
@@ -120,14 +135,19 @@ LONG scheduleField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG col
     } else if (column == schedules::Order) {
         if (null || !db) return 0;
         r.orderID = cellLong(cell);
+        if (!s.known.hours) {
+            s.known.hours.emplace();
+            quillard::readScheduleHours(*db, &*s.known.hours);
+        }
         if (r.orderID > 0) {
-            db->ScheduleGetOrderHours(r.orderID, &r.totalHours);
+            const auto found = s.known.hours->orders.find(r.orderID);
+            if (found != s.known.hours->orders.end()) r.totalHours = found->second;
         } else {
-            double total = 0.0, hours = 0.0;
-            if (db->ScheduleGetOrderHoursGlobal(r.userID, r.scheduleID, r.sourceTypeID, r.categoryID, &total, &hours) ==
-                S_OK) {
-                r.totalHours = total;
-                r.scheduleHours = hours;
+            const auto found = s.known.hours->daily.find(std::make_tuple(r.userID, r.sourceTypeID, r.categoryID));
+            if (found != s.known.hours->daily.end()) {
+                r.totalHours = found->second.total;
+                const auto own = found->second.each.find(r.scheduleID);
+                if (own != found->second.each.end()) r.scheduleHours = own->second;
                 r.daily = true;
             }
         }
@@ -145,9 +165,15 @@ LONG scheduleField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG col
     if (column == c.name) {
         if (c.breakOnUser && s.previousUser > 0 && s.previousUser != r.userID) groupBreak(w, s, c, row, column, hstmt);
         s.previousUser = r.userID;
-        if (db && r.userID > 0) textCell(cell, db->GetName(r.userID, nullptr, nullptr, nullptr, nullptr));
+        if (db && r.userID > 0) {
+            auto found = s.known.names.find(r.userID);
+            if (found == s.known.names.end())
+                found =
+                    s.known.names.emplace(r.userID, db->GetName(r.userID, nullptr, nullptr, nullptr, nullptr)).first;
+            textCell(cell, found->second);
+        }
     } else if (column == c.source) {
-        textCell(cell, sourceWithCategory(w, r.sourceTypeID, r.categoryID));
+        textCell(cell, sourceWithCategory(w, s.known.sources, r.sourceTypeID, r.categoryID));
     } else if (column == c.orders) {
         if (null || !parm) return 0;
         const double amount = cellDouble(cell);

@@ -206,5 +206,5 @@ CString transfersOf(LONG userID) {
            "userID from watertypeuser e where e.watertypeuserID = c.watertypeuserIDto ) ) or ( ( c.waterleaseID > 0 ) "
            " and a.userID = ( select userID from waterlease f where f.waterleaseID = c.waterleaseID ) ) or ( ( "
            "c.waterleaseIDto > 0 )  and a.userID = ( select userID from waterlease f where f.waterleaseID = "
-           "c.waterleaseIDto ) ) ) order by c.transfer_dt;";
+           "c.waterleaseIDto ) ) ) order by c.transfer_dt, c.waterinventorytransferID;";
 }

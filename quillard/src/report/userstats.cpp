@@ -88,7 +88,8 @@ void quillardbookReport::reportUserStatsShow(LONG userID, _ReportIDUserStatus* s
     // The holdings, oldest first.
     bool captioned = false;
     const bool holdingsRead = quillard::rows::eachRow<kestraneListWaterTypeUser>(
-        d.GetDatabase(), "select * from WaterTypeUser where userID = " + numberText(userID) + " order by updt_dt;",
+        d.GetDatabase(),
+        "select * from WaterTypeUser where userID = " + numberText(userID) + " order by updt_dt, watertypeuserID;",
         [&](const kestraneListWaterTypeUser& h) {
             if (!captioned) bold("\r\nSource Inventory(s) :\r\n\r\n");
             captioned = true;

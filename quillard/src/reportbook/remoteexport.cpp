@@ -36,7 +36,7 @@ LONG quillardReport::remoteCreate(CString definitionFile) {
 // Report 1000 (columns: reportcolumns.h, remoteexport).
 CString quillardReport::remoteCreateSQL(_RemoteDef*, _RemoteDefSourceType*, LONG* columns) {
     if (columns) *columns = quillard::reportcolumns::remoteexport::Count;
-    return "select nameL, nameF, nameM, userID from users order by nameL, nameF, nameM;";
+    return "select nameL, nameF, nameM, userID from users order by nameL, nameF, nameM, userID;";
 }
 
 LONG quillardReport::remoteCreateFile(CString sql, _RemoteDef* definition, _RemoteDefSourceType* sourceTypes,

@@ -50,7 +50,7 @@ CString assessmentBilling(LONG userID) {
         "and c.watertaxID = b.watertaxID and d.waterassessmentindID = b.waterassessmentindID and d.watertaxID = "
         "b.watertaxID ";
     if (userID <= 0 && nonZeroBalancesOnly()) sql += "and d.waterbillBalance <> 0.0 ";
-    return sql + "order by a.nameL, a.nameF, a.nameM, a.userID, c.name;";
+    return sql + "order by a.nameL, a.nameF, a.nameM, a.userID, c.name, b.waterassessmentindID, d.waterbillID;";
 }
 
 // Report 120 (columns: reportcolumns.h, orderbilling): the holder's order bills of real rates.
@@ -65,7 +65,7 @@ CString orderBilling(LONG userID, bool nonZeroOnly) {
     if (userID <= 0 && nonZeroOnly && nonZeroBalancesOnly()) sql += "and b.balance <> 0.0 ";
     return sql +
            "order by a.nameL, a.nameF, a.nameM, a.userID, e.name, f.name, c.watersourcetypeID, "
-           "c.watersharecategoryID, b.dateDue;";
+           "c.watersharecategoryID, b.dateDue, b.orderbillID;";
 }
 
 // Report 110 (columns: reportcolumns.h, company): the taxes without entities,
@@ -74,20 +74,21 @@ const char* const kGlobalAssessments =
     "select b.name as AssessEntity, b.tax as Amount, a.watertaxentityID, a.watertaxentityID, b.name as AllocEntity, "
     "100.00 as Prcnt, a.waterShares as AllocAmt, a.waterShares as Shares, a.perShare as PerShare, a.waterShares as "
     "Billable from WaterAssessment a, WaterTax b where a.bIsGlobal = TRUE and b.watertaxID = a.watertaxentityID "
-    "order by b.name;";
+    "order by b.name, a.waterassessmentID;";
 
 const char* const kEntityAssessments =
     "select a.name as AssessEntity, a.tax as Amount, b.watertaxentityID, b.watertaxID, a.name as AllocEntity, "
     "b.taxPercent as Prcnt, d.waterShares as AllocAmt, d.waterShares as Shares, d.perShare as PerShare, "
     "d.waterShares as Billable from WaterTax a, WaterTaxEntity b, WaterSourceType c, WaterAssessment d where "
     "b.watertaxID = a.watertaxID and c.watersourcetypeID = b.watersourcetypeID and d.watertaxentityID = "
-    "b.watertaxentityID and d.bIsGlobal = FALSE order by a.name;";
+    "b.watertaxentityID and d.bIsGlobal = FALSE order by a.name, b.watertaxentityID, d.waterassessmentID;";
 
 // Report 111 (columns: reportcolumns.h, userassessments).
 const char* const kUserAssessments =
     "select a.userID, a.nameL as Last, a.nameF as First, a.nameM as M, c.name as AssessEntity, b.waterShares as "
     "Shares, b.waterAssessment as Assessment from users a, WaterAssessmentInd b, WaterTax c where b.userID = "
-    "a.userID and ( c.watertaxID = b.watertaxID  ) order by a.nameL, a.nameF, a.nameM, a.userID, c.name;";
+    "a.userID and ( c.watertaxID = b.watertaxID  ) order by a.nameL, a.nameF, a.nameM, a.userID, c.name, "
+    "b.waterassessmentindID;";
 
 // Reports 124 and 125 (columns: reportcolumns.h, billinghistory).
 CString waterBillHistory(LONG userID) {
@@ -95,14 +96,14 @@ CString waterBillHistory(LONG userID) {
            "Payment, a.waterbillBalance as Balance, a.paymentMethod as Method, a.updt_dt as TransDate from "
            "WaterBillHist a, WaterBill b, WaterAssessmentInd c, users d where b.waterbillID = a.waterbillID and "
            "c.waterassessmentindID = b.waterassessmentindID and c.userID = " +
-           numberText(userID) + " and d.userID = c.userID order by a.updt_dt;";
+           numberText(userID) + " and d.userID = c.userID order by a.updt_dt, a.waterbillhistID;";
 }
 
 CString orderBillHistory(LONG userID) {
     return "select a.orderbillhistID, a.orderbillID, b.orderbillrateID, c.addr_ln_2 as Source, a.lastpayment as "
            "Payment, a.balance as Balance, a.paymentMethod as Method, a.updt_dt as TransDate from OrderBillHist a, "
            "OrderBill b, users c where b.orderbillID = a.orderbillID and b.userID = " +
-           numberText(userID) + " and c.userID = b.userID order by a.updt_dt;";
+           numberText(userID) + " and c.userID = b.userID order by a.updt_dt, a.orderbillhistID;";
 }
 
 // A record of a run over one holder or every holder.

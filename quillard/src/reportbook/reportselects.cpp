@@ -77,6 +77,10 @@ constexpr const char* kNoInactiveCertificate =
 // extra inventory counts by its holding or lease only where it names one.
 // The holdings' orders (nearly all) are read by a scan: their index on
 // userID would fetch nearly every order one by one.
+// The schedules' owners (WithCategory) are only those a schedule names: each
+// kind starts from the schedules' users, source types and categories and
+// reaches the holdings, leases, inventories and orders by their indexes, so
+// the cost follows the schedules, not every order of the range.
 enum class Owners { ByOwnSourceType, ByLessorHolding, WithCategory };
 
 struct OwnerRows {
@@ -111,15 +115,26 @@ CString orderOwners(const CString& when, Owners owners, OwnerRows rows = {}) {
     // user of `user`, from these tables on this join. The few orders of
     // leases and extra inventories (`few`) are found from the first table by
     // the orders' index on it, not among every order of the dates: CROSS
-    // JOIN keeps SQLite to that order.
-    auto kind = [&](const char* st, const char* user, const char* tables, const CString& join, bool few = true) {
+    // JOIN keeps SQLite to that order. The schedules' owners are reached
+    // from the schedules (z) through `fromUser`, the tables in the order
+    // that leads from the user to the orders; a holding by its user's index,
+    // not by its source type's or category's (`+`), which most holdings share.
+    auto kind = [&](const char* st, const char* user, const char* tables, const CString& join, bool few,
+                    const char* fromUser) {
         CString text =
             CString("select a.waterorderID, ") +
             (orderColumns
                  ? "a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, a.waterOrder, a.watergateID, "
                  : "") +
             st + ".watersourcetypeID, " + user + ".userID" + (orderColumns ? " as ownerID" : "");
-        if (category) text += CString(", ") + st + ".watersharecategoryID";
+        if (category) {
+            CString chain = fromUser;
+            chain.Replace(", ", " cross join ");
+            return text + ", " + st + ".watersharecategoryID from ( select distinct userID, watersourcetypeID, " +
+                   "watersharecategoryID from Schedule ) z cross join " + chain + " cross join waterOrder a where " +
+                   join + "and z.userID = " + user + ".userID and z.watersourcetypeID = +" + st +
+                   ".watersourcetypeID and z.watersharecategoryID = +" + st + ".watersharecategoryID " + dated;
+        }
         const CString from = tables;
         const int rest = from.Find(", ");
         if (!few) return text + " from waterOrder a, " + tables + " where " + join + scan;
@@ -129,9 +144,7 @@ CString orderOwners(const CString& when, Owners owners, OwnerRows rows = {}) {
             text += CString(
                         "and not exists ( select z.watertypeuserID from watertypeuser z where a.userID > 0 and "
                         "z.watertypeuserID = a.userID and z.watersourcetypeID = ") +
-                    st + ".watersourcetypeID and z.userID = " + user + ".userID " +
-                    (category ? CString("and z.watersharecategoryID = ") + st + ".watersharecategoryID " : CString()) +
-                    ") ";
+                    st + ".watersourcetypeID and z.userID = " + user + ".userID ) ";
         return text;
     };
     // g the lease, h its lessor holding; o and q an extra inventory.
@@ -143,14 +156,19 @@ CString orderOwners(const CString& when, Owners owners, OwnerRows rows = {}) {
     const char* byHolding = own ? "and g.watersourcetypeID <= 0 " : "";
     const char* byOwn = "and g.watersourcetypeID > 0 ";
     const CString holdings =
-        kind("f", "f", "watertypeuser f", "+a.userID > 0 and f.watertypeuserID = a.userID ", false);
-    CString others = kind("h", "g", "waterlease g, watertypeuser h",
-                          lease + "and h.watertypeuserID = g.watertypeuserID " + byHolding);
-    if (own) others += "union " + kind("g", "g", "waterlease g", lease + byOwn);
+        kind("f", "f", "watertypeuser f", "+a.userID > 0 and f.watertypeuserID = a.userID ", false, "watertypeuser f");
+    CString others =
+        kind("h", "g", "waterlease g, watertypeuser h",
+             lease + "and h.watertypeuserID = g.watertypeuserID " + byHolding, true, "waterlease g, watertypeuser h");
+    if (own) others += "union " + kind("g", "g", "waterlease g", lease + byOwn, true, "waterlease g");
     others += "union " + kind("p", "p", "Inventory o, watertypeuser p",
-                              inventory + "o.inventoryID = a.inventoryID and p.watertypeuserID = o.watertypeuserID ");
-    others += "union " + kind("h", "g", "Inventory q, waterlease g, watertypeuser h", inventoryLease + byHolding);
-    if (own) others += "union " + kind("g", "g", "Inventory q, waterlease g, watertypeuser h", inventoryLease + byOwn);
+                              inventory + "o.inventoryID = a.inventoryID and p.watertypeuserID = o.watertypeuserID ",
+                              true, "watertypeuser p, Inventory o");
+    others += "union " + kind("h", "g", "Inventory q, waterlease g, watertypeuser h", inventoryLease + byHolding, true,
+                              "waterlease g, watertypeuser h, Inventory q");
+    if (own)
+        others += "union " + kind("g", "g", "Inventory q, waterlease g, watertypeuser h", inventoryLease + byOwn, true,
+                                  "waterlease g, watertypeuser h, Inventory q");
     // UNION and UNION ALL bind alike, from the left: the others are made
     // distinct before the holdings' rows are added.
     return holdingsApart ? "( " + others + "union all " + holdings + ") " : "( " + holdings + "union " + others + ") ";
@@ -344,8 +362,8 @@ CString bookpageSQLReport::reportPrimaryShareSELECT(CString* groupBy, CString* o
 // source types of the same names share a place.
 CString bookpageSQLReport::reportOrderSELECT(CString*, CString* orderBy, CString* where, int, int asUser, int dateRange,
                                              CTime from, CTime to, const CString& selection) {
-    put(orderBy,
-        asUser ? "order by u.place, s.place, a.strt_dt, a.end_dt" : "order by s.place, u.place, a.strt_dt, a.end_dt");
+    put(orderBy, asUser ? "order by u.place, s.place, a.strt_dt, a.end_dt, a.waterorderID, a.watersourcetypeID"
+                        : "order by s.place, u.place, a.strt_dt, a.end_dt, a.waterorderID, a.watersourcetypeID");
     put(where, "where s.watersourcetypeID = a.watersourcetypeID and u.userID = a.ownerID and e.userID = a.ownerID ");
     return CString(asUser ? "select a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, e.addr_ln_1 as "
                             "Name, e.addr_ln_1 as SourceType, a.waterOrder as Orders, a.waterOrder as PerDay "
@@ -391,12 +409,12 @@ CString bookpageSQLReport::reportVolumeSQL(int section, CTime from, CTime to) {
                "Source, a.comment as Comment, a.volume as Volume, a.volume as Orders, a.volume as Unused, a.volume "
                "as PcntUnused from Volumes a, WaterSource b  where b.watersourceID = a.watersourceID and "
                "a.watertypeID = -1 and " +
-               bounds + "order by b.name, a.volume_dt ASC;";
+               bounds + "order by b.name, a.volume_dt ASC, a.volumeID;";
     return "select a.watersourceID as SourceID, a.watertypeID as TypeID, a.volume_dt as DeliverDt, b.name as Source, "
            "a.comment as Comment, a.volume as Volume, a.volume as Orders, a.volume as Unused, a.volume as PcntUnused "
            "from Volumes a, WaterSource b, WaterType c where b.watersourceID = a.watersourceID and c.watertypeID = "
            "a.watertypeID and " +
-           bounds + "order by b.name, c.name, a.volume_dt ASC;";
+           bounds + "order by b.name, c.name, a.volume_dt ASC, a.volumeID;";
 }
 
 // The first column carries the certificate's id, holder, source, type and
@@ -492,11 +510,13 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
             return id == reportid::OrderSchedules
                        ? scheduleSQL(kSchedule118,
                                      "order by a.nameL, a.nameF, a.nameM, a.userID, c.watersourcetypeID, "
-                                     "c.watersharecategoryID, c.strt_time, c.waterorderID DESC;",
+                                     "c.watersharecategoryID, c.strt_time, c.waterorderID DESC, c.scheduleID, "
+                                     "b.waterorderID;",
                                      r->from, r->to)
                        : scheduleSQL(kSchedule119,
-                                     "order by c.strt_time, a.nameL, a.nameF, a.nameM, c.watersourcetypeID, "
-                                     "c.watersharecategoryID, c.waterorderID DESC;",
+                                     "order by c.strt_time, a.nameL, a.nameF, a.nameM, a.userID, "
+                                     "c.watersourcetypeID, c.watersharecategoryID, c.waterorderID DESC, "
+                                     "c.scheduleID, b.waterorderID;",
                                      r->from, r->to);
         }
         case reportid::SourceTypeUserOrders:
@@ -507,9 +527,13 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                        "select a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, e.addr_ln_1 as Source, "
                        "e.addr_ln_1 as Name, a.waterOrder as Orders, a.waterOrder as PerDay ") +
                    orderFrom(dateOverlapA(r->from, r->to)) + kOrderOwnership +
-                   (id == reportid::SourceUserOrders ? "order by c.name, e.nameL, e.nameF, e.nameM, e.userID"
-                                                     : "order by c.name, d.name, e.nameL, e.nameF, e.nameM, e.userID") +
-                   ";";
+                   // A source (or source type) is one group, also beside
+                   // another of the same names; the order's key last.
+                   (id == reportid::SourceUserOrders
+                        ? "order by c.name, c.watersourceID, e.nameL, e.nameF, e.nameM, e.userID, a.waterorderID, "
+                          "b.watersourcetypeID;"
+                        : "order by c.name, d.name, b.watersourcetypeID, e.nameL, e.nameF, e.nameM, e.userID, "
+                          "a.waterorderID;");
         }
         case reportid::GateOrders: {
             const auto* r = static_cast<const _ReportIDGateOrder*>(parm);

@@ -157,11 +157,13 @@ KESTRANE_ON_EACH_DATABASE(Namesakes);
 
 // Rows that tie on every key a list sorts them by: three holders "Dunn, Esme
 // R" at one zip, their holdings of one source type and category, and their
-// leases of one term and share. They go in largest key first, so that a
+// leases of one term and share; a second source "North Canal" whose source
+// type has the names of North A too. They go in largest key first, so that a
 // database's own order of the ties would show (the server gives them as
 // they went in, SQLite by key); each list puts them by holder and then by
 // key (the category, which sorts a holder's holdings by their source, by
-// key alone), the same text on either database.
+// key alone; the orders per source or source type, each of them one group
+// beside another of the same names), the same text on either database.
 class TiedRows : public ReportDistrict {
 protected:
     void SetUp() override {
@@ -175,15 +177,25 @@ protected:
                  std::to_string(user) + ", 'Dunn', 'Esme', 'R', '" + std::to_string(user) + " Mill Rd', '84532', " +
                  city + ", " + state + ")");
         // Holdings 60 and 50 of holder 10, 40 of 20, 30 of 30, each with its
-        // key and a half as its inventory; 50 and 40 have an order.
+        // key and a half as its inventory; 50 and 40 have an order of a day,
+        // of 1.05 and 1.04. Holder 10's holding 70 of the second North A
+        // has one of 1.07.
         for (const auto& [holding, user] : {std::pair{60, 10}, {50, 10}, {40, 20}, {30, 30}}) {
             exec(
                 "insert into WaterTypeUser (watertypeuserID, userID, watersourcetypeID, watersharecategoryID, "
                 "waterShares, waterAcreFt) values (" +
                 std::to_string(holding) + ", " + std::to_string(user) + ", " + std::to_string(kNorthA) + ", 1, 1.0, " +
                 std::to_string(holding) + ".5)");
-            if (holding == 50 || holding == 40) order(holding, -1, -1, 1.0, "2026-06-02", "2026-06-02");
+            if (holding == 50 || holding == 40)
+                order(holding, -1, -1, 1.0 + holding / 1000.0, "2026-06-02", "2026-06-02");
         }
+        quillardtest::District& d = *district;
+        const LONG northAgain = d.sourceType(d.source("North Canal"), kClassA, 2.0);
+        exec(
+            "insert into WaterTypeUser (watertypeuserID, userID, watersourcetypeID, watersharecategoryID, "
+            "waterShares, waterAcreFt) values (70, 10, " +
+            std::to_string(northAgain) + ", 1, 1.0, 7.0)");
+        order(70, -1, -1, 1.07, "2026-06-02", "2026-06-02");
         // Leases 90 and 70 to holder 10, 80 to 20, of Abbott's North A: no
         // order draws on them; certificate and inventory tell them apart.
         for (const auto& [lease, user] : {std::pair{90, 10}, {80, 20}, {70, 10}})
@@ -197,7 +209,7 @@ protected:
 };
 
 TEST_P(TiedRows, ListsPutTiedRowsByHolderAndKey) {
-    enum class Run { Reports, ReportFile, UserReports };
+    enum class Run { Reports, ReportFile, UserReports, Orders };
     struct Case {
         const char* what;
         Run run;
@@ -209,6 +221,8 @@ TEST_P(TiedRows, ListsPutTiedRowsByHolderAndKey) {
     const char* const holding = R"(\b([0-9]0)\.50\b)";
     const char* const certificate = R"(\bC-([0-9]0)\b)";
     const char* const leaseInventory = R"(\b([0-9]0)\.25\b)";
+    // A holder's orders and their day's (a group's sub-totals, of one holder, the same).
+    const char* const orders = R"(\b1\.0([457])\b)";
     const Case cases[] = {
         {"users", Run::Reports, reportid::MasterUserList, address, "10 20 30"},
         {"labels", Run::ReportFile, reportid::MailingLabels, address, "10 20 30"},
@@ -222,6 +236,8 @@ TEST_P(TiedRows, ListsPutTiedRowsByHolderAndKey) {
         {"primary used labels", Run::UserReports, reportid::HoldingsUsageLabels, address, "10 20"},
         {"primary unused labels", Run::UserReports, reportid::HoldingsNoUsageLabels, address, "10 30"},
         {"lease unused labels", Run::UserReports, reportid::LeasesNoUsageLabels, address, "10 20"},
+        {"source/type user orders", Run::Orders, reportid::SourceTypeUserOrders, orders, "5 5 4 4 7 7 7 7"},
+        {"source user orders", Run::Orders, reportid::SourceUserOrders, orders, "5 5 4 4 7 7 7 7"},
     };
     std::string why;
     ASSERT_GE(quillard::installReportFiles(&why), 0) << why;
@@ -231,6 +247,9 @@ TEST_P(TiedRows, ListsPutTiedRowsByHolderAndKey) {
         SCOPED_TRACE(c.what);
         _ReportIDUsage usage;
         _ReportIDUsageLabel label;
+        _ReportIDUserOrderTotalsSource dated;
+        dated.from = CTime(2026, 6, 1, 0, 0, 0);
+        dated.to = CTime(2026, 6, 30, 23, 59, 59);
         const bool labels = reportid::within(c.id, reportid::HoldingsUsageLabels, reportid::LeasesNoUsageLabels);
         switch (c.run) {
             case Run::Reports:
@@ -242,6 +261,9 @@ TEST_P(TiedRows, ListsPutTiedRowsByHolderAndKey) {
             case Run::UserReports:
                 EXPECT_EQ(users->bookpageReportExecReport(c.id, -1, labels ? static_cast<void*>(&label) : &usage),
                           S_OK);
+                break;
+            case Run::Orders:
+                EXPECT_EQ(page->bookpageReportExecReport(c.id, &dated), S_OK);
                 break;
         }
         const std::string text = resultText();

@@ -134,7 +134,8 @@ TEST_P(ReportSqlTest, SelectionReportsFilterTheirEntriesPlaceNameAndRunOnTheData
     EXPECT_TRUE(has(text(135, {12}),
                     "and d.watertypeID = b.watertypeID  AND b.watersourcetypeID in ( 12 ) ) s, ( select userID, "
                     "row_number() over ( order by nameL, nameF, nameM, userID ) as place from users ) u"));
-    EXPECT_TRUE(has(text(135, {12}), "order by s.place, u.place, a.strt_dt, a.end_dt;"));
+    EXPECT_TRUE(
+        has(text(135, {12}), "order by s.place, u.place, a.strt_dt, a.end_dt, a.waterorderID, a.watersourcetypeID;"));
     const std::string inventory = text(4, {12});
     EXPECT_TRUE(has(inventory, " AND ( c.watersourcetypeID in ( 12 ) ) group by d.name")) << inventory;
     // The first statement ends after its order-by clause, the second after its group-by clause.

@@ -55,6 +55,125 @@ std::string shape(const std::string& text) {
     return out;
 }
 
+// The whole texts of both reports over the fixture of WholeTextsOverEveryKindOfOwner.
+const char* const kWholeByUser =
+    "January 7,2026\r"
+    "\r"
+    "\r"
+    "Order Schedules\r"
+    "\r"
+    "Reporting From : 01/07/2026 To : 01/07/2026\r"
+    "\r"
+    "[-[118]-]\r"
+    "       Name            Source                  Orders         PerDay  StartTime    EndTime       SchedUoM \r"
+    "\r"
+    "       Abbott, Ann A   North Canal              50.00          10.00   05:00:00   06:00:00        10.0000 \r"
+    "                       Class A P                                                                          \r"
+    "       Abbott, Ann A   North Canal              50.00          10.00   06:00:00   12:00:00         5.0000 \r"
+    "                       Class A P                                                                          \r"
+    "       Abbott, Ann A   North Canal              50.00          10.00   12:00:00   18:00:00         5.0000 \r"
+    "                       Class A P                                                                          \r"
+    "       \r"
+    "----------------------------------------------- Sub-Totals ------------------------------------------------\r"
+    "                                               150.00          30.00                              20.0000\r"
+    "\r"
+    "\r"
+    "       Name            Source                  Orders         PerDay  StartTime    EndTime       SchedUoM \r"
+    "\r"
+    "       Baker, Ben B    North Canal               8.00           4.00   07:00:00   09:00:00         4.0000 \r"
+    "                       Class A P                                                                          \r"
+    "       Baker, Ben B    Smith's Creek            30.00          10.00   08:00:00   10:00:00         0.0000 \r"
+    "                       Class A P                                                                          \r"
+    "       Baker, Ben B    Smith's Creek             9.00           4.50   08:00:00   10:00:00         0.0000 \r"
+    "                       Class A P                                                                          \r"
+    "       \r"
+    "----------------------------------------------- Sub-Totals ------------------------------------------------\r"
+    "                                                47.00          18.50                               4.0000\r"
+    "\r"
+    "\r"
+    "       Name            Source                  Orders         PerDay  StartTime    EndTime       SchedUoM \r"
+    "\r"
+    "       O'Brien, Owen O North Canal              20.00          10.00   06:00:00   07:00:00        10.0000 \r"
+    "                       Class A P                                                                          \r"
+    "       O'Brien, Owen O North Canal               6.00           3.00   06:00:00   07:00:00         3.0000 \r"
+    "                       Class A P                                                                          \r"
+    "       O'Brien, Owen O Smith's Creek            12.00           4.00   13:00:00   15:00:00         4.0000 \r"
+    "                       Class A P                                                                          \r"
+    "----------------------------------------------- Sub-Totals ------------------------------------------------\r"
+    "                                                38.00          17.00                              17.0000\r"
+    "\r"
+    "------------------------------------------------- Totals --------------------------------------------------\r"
+    "                                               235.00          65.50                              41.0000\r";
+const char* const kWholeByStart =
+    "January 7,2026\r"
+    "\r"
+    "\r"
+    "Chronological Order Schedules\r"
+    "\r"
+    "Reporting From : 01/07/2026 To : 01/07/2026\r"
+    "\r"
+    "[-[119]-]\r"
+    "        StartTime    EndTime Name            Source                  Orders         PerDay       SchedUoM \r"
+    "\r"
+    "         05:00:00   06:00:00 Abbott, Ann A   North Canal              50.00          10.00        10.0000 \r"
+    "                                             Class A P                                                    \r"
+    "       \r"
+    "----------------------------------------------- Sub-Totals ------------------------------------------------\r"
+    "                                                                      50.00          10.00        10.0000\r"
+    "\r"
+    "\r"
+    "        StartTime    EndTime Name            Source                  Orders         PerDay       SchedUoM \r"
+    "\r"
+    "         06:00:00   12:00:00 Abbott, Ann A   North Canal              50.00          10.00         5.0000 \r"
+    "                                             Class A P                                                    \r"
+    "         06:00:00   07:00:00 O'Brien, Owen O North Canal              20.00          10.00        10.0000 \r"
+    "                                             Class A P                                                    \r"
+    "         06:00:00   07:00:00 O'Brien, Owen O North Canal               6.00           3.00         3.0000 \r"
+    "                                             Class A P                                                    \r"
+    "       \r"
+    "----------------------------------------------- Sub-Totals ------------------------------------------------\r"
+    "                                                                      76.00          23.00        18.0000\r"
+    "\r"
+    "\r"
+    "        StartTime    EndTime Name            Source                  Orders         PerDay       SchedUoM \r"
+    "\r"
+    "         07:00:00   09:00:00 Baker, Ben B    North Canal               8.00           4.00         4.0000 \r"
+    "                                             Class A P                                                    \r"
+    "       \r"
+    "----------------------------------------------- Sub-Totals ------------------------------------------------\r"
+    "                                                                       8.00           4.00         4.0000\r"
+    "\r"
+    "\r"
+    "        StartTime    EndTime Name            Source                  Orders         PerDay       SchedUoM \r"
+    "\r"
+    "         08:00:00   10:00:00 Baker, Ben B    Smith's Creek            30.00          10.00         0.0000 \r"
+    "                                             Class A P                                                    \r"
+    "         08:00:00   10:00:00 Baker, Ben B    Smith's Creek             9.00           4.50         0.0000 \r"
+    "                                             Class A P                                                    \r"
+    "       \r"
+    "----------------------------------------------- Sub-Totals ------------------------------------------------\r"
+    "                                                                      39.00          14.50         0.0000\r"
+    "\r"
+    "\r"
+    "        StartTime    EndTime Name            Source                  Orders         PerDay       SchedUoM \r"
+    "\r"
+    "         12:00:00   18:00:00 Abbott, Ann A   North Canal              50.00          10.00         5.0000 \r"
+    "                                             Class A P                                                    \r"
+    "       \r"
+    "----------------------------------------------- Sub-Totals ------------------------------------------------\r"
+    "                                                                      50.00          10.00         5.0000\r"
+    "\r"
+    "\r"
+    "        StartTime    EndTime Name            Source                  Orders         PerDay       SchedUoM \r"
+    "\r"
+    "         13:00:00   15:00:00 O'Brien, Owen O Smith's Creek            12.00           4.00         4.0000 \r"
+    "                                             Class A P                                                    \r"
+    "----------------------------------------------- Sub-Totals ------------------------------------------------\r"
+    "                                                                      12.00           4.00         4.0000\r"
+    "\r"
+    "------------------------------------------------- Totals --------------------------------------------------\r"
+    "                                                                     235.00          65.50        41.0000\r";
+
 TEST_P(ScheduleReportTest, EachScheduleTakesItsShareOfTheOrderInTheRangeAndEachLaterUserOpensAGroup) {
     // Abbott: 100 from 1 to 10 June in two windows of 6 hours; Baker: a daily
     // window of 2 hours; O'Brien's lease order: a window of no hours.
@@ -95,6 +214,47 @@ TEST_P(ScheduleReportTest, SchedulesOfOneStartTimeShareAGroup) {
     EXPECT_EQ(shape(text), "T Abbott O'Brien S T Abbott S = ") << text;
     EXPECT_EQ(lineWith(text, "06:00:00 09:00:00"), "06:00:00 09:00:00 O'Brien, Owen O North Canal 20.00 10.00 10.0000");
     EXPECT_EQ(lineWith(text, "12:00:00"), "12:00:00 18:00:00 Abbott, Ann A North Canal 50.00 10.00 5.0000");
+}
+
+// Every way a schedule reaches an order: a holding of the user, a lease he
+// took (by its lessor holding's source type and category, the inactive one
+// too), an extra inventory of either; a daily schedule (no order: 0, -1 or
+// null) beside each of its owner's orders in the range, one made for an
+// order beside that order only, one made for another holder's order, one
+// of a category nobody holds, and orders outside the range. Both reports'
+// whole texts, the same on either database.
+TEST_P(ScheduleReportTest, WholeTextsOverEveryKindOfOwner) {
+    const LONG other = district->category("Secondary", "S");
+    order(kAbbottNorthA, -1, -1, 100.0, "2026-06-01", "2026-06-10");
+    const LONG abbottNorth = lastOrder();
+    order(kAbbottNorthA, -1, -1, 7.0, "2026-07-05", "2026-07-06");  // after the range
+    order(kAbbottSmithsA, -1, -1, 40.0, "2026-06-12", "2026-06-15");
+    order(kBakerSmithsA, -1, -1, 30.0, "2026-06-06", "2026-06-08");
+    const LONG bakerSmiths = lastOrder();
+    order(kBakerSmithsA, -1, -1, 5.0, "2026-05-01", "2026-05-03");  // before the range
+    order(-1, -1, 1, 9.0, "2026-06-25", "2026-06-26");              // Baker's extra inventory
+    order(-1, kLeaseOfNorthA, -1, 20.0, "2026-06-10", "2026-06-11");
+    order(-1, kLeaseNamingSmithsA, -1, 12.0, "2026-06-20", "2026-06-22");
+    const LONG obrienSmiths = lastOrder();
+    order(-1, -1, 2, 6.0, "2026-06-15", "2026-06-16");  // O'Brien's lease's extra inventory
+    order(-1, kInactiveLease, -1, 8.0, "2026-06-18", "2026-06-19");
+
+    window(abbottNorth, kAbbott, kNorthA, "06:00:00", "12:00:00");
+    window(abbottNorth, kAbbott, kNorthA, "12:00:00", "18:00:00");
+    window(0, kAbbott, kNorthA, "05:00:00", "06:00:00");
+    window(bakerSmiths, kAbbott, kSmithsA, "06:00:00", "08:00:00");  // Baker's order: none of Abbott's
+    exec(
+        "insert into Schedule (waterorderID, userID, watersourcetypeID, watersharecategoryID, strt_time, end_time, "
+        "bIsTurn) values (NULL, " +
+        std::to_string(kBaker) + ", " + std::to_string(kSmithsA) +
+        ", 1, '2004-01-01 08:00:00', '2004-01-01 10:00:00', 0)");
+    window(-1, kBaker, kNorthA, "07:00:00", "09:00:00");
+    window(0, kOBrien, kNorthA, "06:00:00", "07:00:00");
+    window(obrienSmiths, kOBrien, kSmithsA, "13:00:00", "15:00:00");
+    district->schedule(0, kOBrien, kNorthA, other, "2004-01-01 08:00:00", "2004-01-01 09:00:00");
+
+    EXPECT_EQ(run(reportid::OrderSchedules), kWholeByUser);
+    EXPECT_EQ(run(reportid::ChronologicalSchedules), kWholeByStart);
 }
 
 KESTRANE_ON_EACH_DATABASE(ScheduleReportTest);
