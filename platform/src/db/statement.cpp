@@ -15,6 +15,7 @@
 #include "odbc.h"
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
+#include "platform/dbfaults.h"
 #include "platform/diaglog.h"
 #include "platform/sqlrewrite.h"
 #include "platform/worker.h"
@@ -31,15 +32,18 @@ std::string g_faultSql;
 std::atomic<int> g_holdClose{0};
 std::atomic<bool> g_passWordCheck{false};
 std::atomic<int> g_askAfterCall{0};
+std::atomic<int> g_answerAsCancelled{0};
 std::mutex g_holdCallMutex;
 std::condition_variable g_holdCallEnded;
 int g_holdNextCalls = 0;           // calls still to hold
+int g_holdNextFrees = 0;           // statements handed over still to hold
 unsigned long g_callReleases = 0;  // releaseCall()s so far
-// Test seam (faults::holdCall): the worker waits here before the driver's call.
-void holdIfAsked() {
+// Test seams (faults::holdCall, faults::holdFree): the thread waits here
+// before the driver's call, or before its free of a statement handed over.
+void holdIfAsked(int& held) {
     std::unique_lock lock(g_holdCallMutex);
-    if (g_holdNextCalls == 0) return;
-    --g_holdNextCalls;
+    if (held == 0) return;
+    --held;
     const unsigned long releases = g_callReleases;
     g_holdCallEnded.wait(lock, [&] { return g_callReleases != releases; });
 }
@@ -231,6 +235,7 @@ void off() {
     failStatement(0);
     rememberFreshChecks(false);
     askAfterCall(0);
+    g_answerAsCancelled = 0;
     releaseCall();
     passWordCheck(false);
 }
@@ -245,13 +250,19 @@ std::string firedSql() {
 void holdClose(int calls) { g_holdClose = calls > 0 ? calls : 0; }
 void passWordCheck(bool on) { g_passWordCheck = on; }
 void askAfterCall(int calls) { g_askAfterCall = calls > 0 ? calls : 0; }
+void answerAsCancelled() { ++g_answerAsCancelled; }
 void holdCall() {
     std::lock_guard lock(g_holdCallMutex);
     ++g_holdNextCalls;
 }
+void holdFree() {
+    std::lock_guard lock(g_holdCallMutex);
+    ++g_holdNextFrees;
+}
 void releaseCall() {
     std::lock_guard lock(g_holdCallMutex);
     g_holdNextCalls = 0;
+    g_holdNextFrees = 0;
     ++g_callReleases;
     g_holdCallEnded.notify_all();
 }
@@ -363,17 +374,22 @@ void Statement::handOverClose() {
     ahead_.reset();
     if (!hstmt_) return;
     const SQLHSTMT h = hstmt_;
-    connection_.awaitClosing();
+    // A close of the connection handed over before this one ends first, on
+    // the thread of this one: this thread waits for neither.
+    const std::shared_ptr<Connection::Closing> before = std::move(connection_.closing_);
     auto closing = std::make_shared<Connection::Closing>();
-    if (!plat::startDetached([h, closing] {
+    if (!plat::startDetached([h, closing, before] {
+            if (before) before->wait();
+            holdIfAsked(g_holdNextFrees);
             SQLFreeStmt(h, SQL_CLOSE);
             SQLFreeHandle(SQL_HANDLE_STMT, h);
             closing->done();
         })) {
-        SQLFreeStmt(h, SQL_CLOSE);  // no thread to be had
-        return;
+        if (before) before->wait();  // no thread to be had
+        SQLFreeHandle(SQL_HANDLE_STMT, h);
+    } else {
+        connection_.closing_ = std::move(closing);
     }
-    connection_.closing_ = std::move(closing);
     hstmt_ = nullptr;
     preparedByDriver_ = false;
 }
@@ -642,12 +658,14 @@ namespace {
 struct CallState {
     std::mutex m;
     std::condition_variable ended;
+    std::condition_variable cancelCame;  // test seam (faults::answerAsCancelled)
     bool done = false;
     bool cancelSent = false;
     bool left = false;
     int columnsLeft = 0;  // after a cancel: the result's columns, -1 when it is gone
     SQLRETURN rc = SQL_ERROR;
     std::shared_ptr<Connection::Closing> closing;  // set when left
+    std::shared_ptr<Connection::Closing> before;   // a close of the connection handed over before it was left
 };
 }  // namespace
 
@@ -666,10 +684,13 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
     // works on, never this object.
     const auto state = std::make_shared<CallState>();
     const SQLHSTMT h = hstmt_;
-    auto task = [state, call, h] {
-        holdIfAsked();
+    // Test seam: the driver answers just as its cancel comes.
+    const bool crossing = g_answerAsCancelled > 0 && g_answerAsCancelled.fetch_sub(1) > 0;
+    auto task = [state, call, h, crossing] {
+        holdIfAsked(g_holdNextCalls);
         const SQLRETURN r = call();
         std::unique_lock lock(state->m);
+        if (crossing) state->cancelCame.wait(lock, [&] { return state->cancelSent; });
         state->rc = r;
         if (state->cancelSent && SQL_SUCCEEDED(r)) {
             SQLSMALLINT n = 0;
@@ -677,8 +698,9 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
         }
         state->done = true;
         if (state->left) {
-            const std::shared_ptr<Connection::Closing> closing = state->closing;
+            const std::shared_ptr<Connection::Closing> closing = state->closing, before = state->before;
             lock.unlock();
+            if (before) before->wait();
             SQLFreeStmt(h, SQL_CLOSE);
             SQLFreeHandle(SQL_HANDLE_STMT, h);
             closing->done();
@@ -704,9 +726,11 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
         while (askNow || !c.ended.wait_for(lock, std::chrono::milliseconds(kWatchMillis), [&] { return c.done; })) {
             askNow = false;
             if (c.cancelSent) {
-                if (++waitsSinceCancel * kWatchMillis >= kLeaveAfterMillis && !connection_.closing_) {
+                if (!crossing && ++waitsSinceCancel * kWatchMillis >= kLeaveAfterMillis) {
+                    // A close handed over before ends first, on the worker.
                     leave = true;
                     c.left = true;
+                    c.before = std::move(connection_.closing_);
                     c.closing = std::make_shared<Connection::Closing>();
                     connection_.closing_ = c.closing;
                     break;
@@ -729,6 +753,7 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
                 if (ahead_) ahead_->stop = true;
                 connection_.cancel(hstmt_);
                 c.cancelSent = true;
+                if (crossing) c.cancelCame.notify_one();
             }
         }
     }
@@ -752,12 +777,11 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
         // The driver's statement is let go of whole, not only closed: SQLite's
         // driver keeps a streamed select running on a close, and an interrupt
         // that came as the call ended would stay with the connection while
-        // any statement of it runs, failing the next one ("interrupted"). A
-        // new execute takes a new handle.
-        SQLFreeHandle(SQL_HANDLE_STMT, hstmt_);
-        hstmt_ = nullptr;
-        preparedByDriver_ = false;
-        ahead_.reset();
+        // any statement of it runs, failing the next one ("interrupted"). It
+        // is let go of on a thread of its own: a driver that holds a whole
+        // result frees it row by row (psqlODBC tens of ms for a season's
+        // orders), none of it on this thread. A new execute takes a new handle.
+        handOverClose();
         params_.clear();
         noteCancelled();
         if (thrown) std::rethrow_exception(thrown);
