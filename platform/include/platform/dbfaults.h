@@ -13,4 +13,8 @@ void answerAsCancelled();
 // handOverClose, a read stopped by its cancel) waits there before the
 // driver's free until releaseCall(): a driver slow to free a long result.
 void holdFree();
+// The next cancel sent on a thread of its own (PostgreSQL's, which waits for
+// the server) waits there before the driver's cancel until releaseCall(): a
+// server slow to take a cancel.
+void holdCancel();
 }  // namespace plat::db::faults

@@ -1076,7 +1076,24 @@ void Connection::cancel(void* hstmt) {
     // ahead stops at its next row (Ahead::stop) and a step runs to its end,
     // left to the worker.
     if (driver_->engineHandle) return;
-    SQLCancel(hstmt);
+    // PostgreSQL's cancel is a connection of its own to the server, answered
+    // once the server has passed it on (tens of ms on a loaded machine): on
+    // a thread of its own, never waited for here. The statement's handle is
+    // freed, and the connection's next statement runs, only after it (the
+    // connection's closes chained).
+    std::shared_ptr<Closing> before = std::move(closing_);
+    auto sent = std::make_shared<Closing>();
+    if (!startOnWorker([hstmt, sent, before] {
+            holdCancelIfAsked();
+            SQLCancel(hstmt);
+            if (before) before->wait();
+            sent->done();
+        })) {
+        closing_ = std::move(before);
+        SQLCancel(hstmt);  // no thread to be had
+        return;
+    }
+    closing_ = std::move(sent);
 }
 
 void Connection::writeBegins() {

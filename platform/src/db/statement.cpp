@@ -37,6 +37,7 @@ std::mutex g_holdCallMutex;
 std::condition_variable g_holdCallEnded;
 int g_holdNextCalls = 0;           // calls still to hold
 int g_holdNextFrees = 0;           // statements handed over still to hold
+int g_holdNextCancels = 0;         // cancels sent on a thread of their own still to hold
 unsigned long g_callReleases = 0;  // releaseCall()s so far
 // Test seams (faults::holdCall, faults::holdFree): the thread waits here
 // before the driver's call, or before its free of a statement handed over.
@@ -163,33 +164,6 @@ bool beatIfDue() {
     return askBeat();
 }
 
-// The threads that run the driver calls this thread hands them, kept while
-// this thread lives: a watched statement costs a hand-over, not a thread's
-// start (a report's run makes thousands). Mostly the first does them all; a
-// worker is busy while a cancelled call left to it is still in its driver
-// (of any connection), or while a call it runs makes a watched call of its
-// own, and the next free one (or one made now) takes the call.
-constexpr size_t kWorkersKept = 4;
-thread_local std::vector<std::unique_ptr<plat::Worker>> t_workers;
-
-// Starts `task` on a free worker of this thread, or, when all those kept
-// are busy, on a thread nobody waits for. This thread never waits for a
-// worker: not for its lock (a worker may hold it, between two pieces of
-// work, while it waits for a processor), not for the end of its turn, never
-// to join one whose driver works. False when no thread could be had.
-bool startOnWorker(const std::function<void()>& task) {
-    for (const auto& w : t_workers)
-        if (w->tryStart(task)) return true;
-    if (t_workers.size() < kWorkersKept) {
-        auto made = std::make_unique<plat::Worker>();
-        if (made->tryStart(task)) {
-            t_workers.push_back(std::move(made));
-            return true;
-        }
-    }
-    return plat::startDetached(task);
-}
-
 // Whether a statement may write to the database: any but a select.
 bool mayWrite(std::string_view sql) {
     size_t i = 0;
@@ -223,6 +197,35 @@ bool armedFault(const std::string& sql) {
     return true;
 }
 }  // namespace
+
+// The threads that run the driver calls this thread hands them, kept while
+// this thread lives: a watched statement costs a hand-over, not a thread's
+// start (a report's run makes thousands). Mostly the first does them all; a
+// worker is busy while a cancelled call left to it is still in its driver
+// (of any connection), or while a call it runs makes a watched call of its
+// own, and the next free one (or one made now) takes the call.
+namespace {
+constexpr size_t kWorkersKept = 4;
+thread_local std::vector<std::unique_ptr<plat::Worker>> t_workers;
+}  // namespace
+
+// Starts `task` on a free worker of this thread, or, when all those kept
+// are busy, on a thread nobody waits for. This thread never waits for a
+// worker: not for its lock (a worker may hold it, between two pieces of
+// work, while it waits for a processor), not for the end of its turn, never
+// to join one whose driver works. False when no thread could be had.
+bool startOnWorker(const std::function<void()>& task) {
+    for (const auto& w : t_workers)
+        if (w->tryStart(task)) return true;
+    if (t_workers.size() < kWorkersKept) {
+        auto made = std::make_unique<plat::Worker>();
+        if (made->tryStart(task)) {
+            t_workers.push_back(std::move(made));
+            return true;
+        }
+    }
+    return plat::startDetached(task);
+}
 
 namespace faults {
 void failStatement(long n) {
@@ -259,14 +262,21 @@ void holdFree() {
     std::lock_guard lock(g_holdCallMutex);
     ++g_holdNextFrees;
 }
+void holdCancel() {
+    std::lock_guard lock(g_holdCallMutex);
+    ++g_holdNextCancels;
+}
 void releaseCall() {
     std::lock_guard lock(g_holdCallMutex);
     g_holdNextCalls = 0;
     g_holdNextFrees = 0;
+    g_holdNextCancels = 0;
     ++g_callReleases;
     g_holdCallEnded.notify_all();
 }
 }  // namespace faults
+
+void holdCancelIfAsked() { holdIfAsked(g_holdNextCancels); }
 
 RunBeat setRunBeat(RunBeat beat) {
     RunBeat before = std::move(t_beat.beat);
@@ -328,24 +338,6 @@ Statement& Connection::prepared(std::string_view sql) {
     return kept;
 }
 
-class Connection::Closing {
-public:
-    void done() {
-        std::lock_guard lock(m_);
-        done_ = true;
-        ended_.notify_all();
-    }
-    void wait() {
-        std::unique_lock lock(m_);
-        ended_.wait(lock, [this] { return done_; });
-    }
-
-private:
-    std::mutex m_;
-    std::condition_variable ended_;
-    bool done_ = false;
-};
-
 void Connection::awaitClosing() {
     if (!closing_) return;
     closing_->wait();
@@ -378,7 +370,7 @@ void Statement::handOverClose() {
     // the thread of this one: this thread waits for neither.
     const std::shared_ptr<Connection::Closing> before = std::move(connection_.closing_);
     auto closing = std::make_shared<Connection::Closing>();
-    if (!plat::startDetached([h, closing, before] {
+    if (!startOnWorker([h, closing, before] {
             if (before) before->wait();
             holdIfAsked(g_holdNextFrees);
             SQLFreeStmt(h, SQL_CLOSE);

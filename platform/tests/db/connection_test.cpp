@@ -607,11 +607,11 @@ TEST_P(Statements, ARunOfShortStatementsAsksItsBeatByTheClock) {
 }
 
 // A cancelled statement whose driver does not come back (a sort that does
-// not look at the cancel) does not hold its caller: the execute answers
-// cancelled at once and the worker lets go of the statement when the driver
-// is done. Every next statement of the connection, one that already has its
-// handle too, waits for that; the statement
-// itself may run again.
+// not look at the cancel) does not hold its caller, nor does a cancel slow to
+// reach the server (PostgreSQL's, held too): the execute answers cancelled
+// at once and the worker lets go of the statement when the driver and the
+// cancel are done. Every next statement of the connection, one that already
+// has its handle too, waits for that; the statement itself may run again.
 TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
     TestDatabase db = fresh();
     dbtest::fillStates(db);
@@ -636,6 +636,7 @@ TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
         std::condition_variable answeredNow;
         bool answered = false;
         plat::db::faults::holdCall();
+        plat::db::faults::holdCancel();
         std::thread release([&] {
             {
                 std::unique_lock lock(answeredMutex);
