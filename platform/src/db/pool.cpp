@@ -884,8 +884,8 @@ SQLRETURN driverConnect(SQLHDBC h, std::string text) {
     auto call = [h, text]() mutable {
         SQLCHAR out[1024];
         SQLSMALLINT outLen = 0;
-        return SQLDriverConnect(h, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, out, sizeof out,
-                                &outLen, SQL_DRIVER_NOPROMPT);
+        return SQLDriverConnect(h, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, out, sizeof out, &outLen,
+                                SQL_DRIVER_NOPROMPT);
     };
     const std::function<bool()> beat = beatThroughCommit();
     if (!beat) return call();
@@ -909,8 +909,8 @@ SQLRETURN driverConnect(SQLHDBC h, std::string text) {
         return call();  // no thread to be had
     std::exception_ptr thrown;
     std::unique_lock lock(state->m);
-    while (!state->ended.wait_for(lock, std::chrono::milliseconds(Statement::kWatchMillis),
-                                  [&] { return state->done; })) {
+    while (
+        !state->ended.wait_for(lock, std::chrono::milliseconds(Statement::kWatchMillis), [&] { return state->done; })) {
         lock.unlock();
         try {
             if (!thrown) beat();
