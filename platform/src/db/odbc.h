@@ -2,8 +2,11 @@
 // would otherwise declare BOOL, HWND and ULONG their own way; and what the
 // database's sources share beside them.
 #pragma once
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
+#include "platform/dbconnection.h"
 #include "platform/handles.h"
 #include "platform/types.h"
 
@@ -47,6 +50,39 @@ DbError readError(SQLSMALLINT handleType, SQLHANDLE handle, SQLRETURN rc);
 // The watch of a unit's COMMIT, sent past its last look at this thread's run
 // beat: it asks the beat (the run's windows answer while a long COMMIT
 // stores) and never stops the statement, whatever the beat answers. Empty
-// without a beat.
+// without a beat. A connection made during a run is watched by it too.
 std::function<bool()> beatThroughCommit();
+
+// A driver call on a connection handed to a thread of its own (a close, a
+// cancel): done once it has ended. The connection's next statement waits
+// for it (Connection::awaitClosing); one handed over after it waits for it
+// on its own thread.
+class Connection::Closing {
+public:
+    void done() {
+        std::lock_guard lock(m_);
+        done_ = true;
+        ended_.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(m_);
+        ended_.wait(lock, [this] { return done_; });
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable ended_;
+    bool done_ = false;
+};
+
+// Starts `task` on a free worker of this thread (up to four kept while the
+// thread lives), or on a thread of its own when all are busy: this thread
+// never waits for a worker. False when no thread could be had.
+bool startOnWorker(const std::function<void()>& task);
+
+// Test seam (faults::holdCancel): a cancel sent on a thread of its own waits
+// here before the driver's call.
+void holdCancelIfAsked();
+// Test seam (faults::holdCall): a connect made during a run waits here too.
+void holdCallIfAsked();
 }  // namespace plat::db

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -873,6 +876,61 @@ void* engineHandle(Connection& c, const char* sql) {
 
 }  // namespace
 
+namespace {
+// The driver's connect. Made during a run (a streamed read's connection, a
+// lookup's), on a worker while this thread asks the run's beat about every
+// Statement::kWatchMillis, so the run's windows keep answering: a server's
+// connect waits for the server (a process started for it, tens of ms on a
+// loaded machine). The beat's answer stops nothing here: the run's next
+// statement hears it.
+SQLRETURN driverConnect(SQLHDBC h, std::string text) {
+    auto call = [h, text]() mutable {
+        SQLCHAR out[1024];
+        SQLSMALLINT outLen = 0;
+        return SQLDriverConnect(h, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, out, sizeof out, &outLen,
+                                SQL_DRIVER_NOPROMPT);
+    };
+    const std::function<bool()> beat = beatThroughCommit();
+    if (!beat) return call();
+    struct Connecting {
+        std::mutex m;
+        std::condition_variable ended;
+        bool done = false;
+        SQLRETURN rc = SQL_ERROR;
+    };
+    const auto state = std::make_shared<Connecting>();
+    if (!startOnWorker([state, call]() mutable {
+            holdCallIfAsked();
+            const SQLRETURN rc = call();
+            {
+                std::lock_guard lock(state->m);
+                state->rc = rc;
+                state->done = true;
+            }
+            state->ended.notify_one();
+        }))
+        return call();  // no thread to be had
+    std::exception_ptr thrown;
+    std::unique_lock lock(state->m);
+    while (
+        !state->ended.wait_for(lock, std::chrono::milliseconds(Statement::kWatchMillis), [&] { return state->done; })) {
+        lock.unlock();
+        try {
+            if (!thrown) beat();
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        lock.lock();
+    }
+    if (thrown) {
+        if (SQL_SUCCEEDED(state->rc)) SQLDisconnect(h);
+        SQLFreeHandle(SQL_HANDLE_DBC, h);
+        std::rethrow_exception(thrown);
+    }
+    return state->rc;
+}
+}  // namespace
+
 std::unique_ptr<Connection> Entry::connect() {
     // The pool's own statements are no run's: a connection made during a run
     // (also one its Cancel stopped) is made whole.
@@ -888,8 +946,6 @@ std::unique_ptr<Connection> Entry::connect() {
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &h)))
         refuse("No ODBC connection handle could be made.");
     SQLSetConnectAttr(h, SQL_ATTR_ODBC_CURSORS, reinterpret_cast<SQLPOINTER>(SQL_CUR_USE_DRIVER), 0);
-    SQLCHAR out[1024];
-    SQLSMALLINT outLen = 0;
     std::string text = connectText;
     if (readsOnly()) {
         ConnectString readOnlyText(text);
@@ -897,8 +953,7 @@ std::unique_ptr<Connection> Entry::connect() {
         for (const auto& [k, v] : driver->readOnlyKeys) readOnlyText.set(k, v);
         text = readOnlyText.str();
     }
-    SQLRETURN rc = SQLDriverConnect(h, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, out, sizeof out,
-                                    &outLen, SQL_DRIVER_NOPROMPT);
+    SQLRETURN rc = driverConnect(h, text);
     // SQL_SUCCESS_WITH_INFO is a connection like any other.
     if (!SQL_SUCCEEDED(rc)) {
         DbError err = readError(SQL_HANDLE_DBC, h, rc);
@@ -1079,7 +1134,24 @@ void Connection::cancel(void* hstmt) {
     // ahead stops at its next row (Ahead::stop) and a step runs to its end,
     // left to the worker.
     if (driver_->engineHandle) return;
-    SQLCancel(hstmt);
+    // PostgreSQL's cancel is a connection of its own to the server, answered
+    // once the server has passed it on (tens of ms on a loaded machine): on
+    // a thread of its own, never waited for here. The statement's handle is
+    // freed, and the connection's next statement runs, only after it (the
+    // connection's closes chained).
+    std::shared_ptr<Closing> before = std::move(closing_);
+    auto sent = std::make_shared<Closing>();
+    if (!startOnWorker([hstmt, sent, before] {
+            holdCancelIfAsked();
+            SQLCancel(hstmt);
+            if (before) before->wait();
+            sent->done();
+        })) {
+        closing_ = std::move(before);
+        SQLCancel(hstmt);  // no thread to be had
+        return;
+    }
+    closing_ = std::move(sent);
 }
 
 void Connection::writeBegins() {

@@ -15,6 +15,7 @@
 #include "odbc.h"
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
+#include "platform/dbfaults.h"
 #include "platform/diaglog.h"
 #include "platform/sqlrewrite.h"
 #include "platform/worker.h"
@@ -31,15 +32,19 @@ std::string g_faultSql;
 std::atomic<int> g_holdClose{0};
 std::atomic<bool> g_passWordCheck{false};
 std::atomic<int> g_askAfterCall{0};
+std::atomic<int> g_answerAsCancelled{0};
 std::mutex g_holdCallMutex;
 std::condition_variable g_holdCallEnded;
 int g_holdNextCalls = 0;           // calls still to hold
+int g_holdNextFrees = 0;           // statements handed over still to hold
+int g_holdNextCancels = 0;         // cancels sent on a thread of their own still to hold
 unsigned long g_callReleases = 0;  // releaseCall()s so far
-// Test seam (faults::holdCall): the worker waits here before the driver's call.
-void holdIfAsked() {
+// Test seams (faults::holdCall, faults::holdFree): the thread waits here
+// before the driver's call, or before its free of a statement handed over.
+void holdIfAsked(int& held) {
     std::unique_lock lock(g_holdCallMutex);
-    if (g_holdNextCalls == 0) return;
-    --g_holdNextCalls;
+    if (held == 0) return;
+    --held;
     const unsigned long releases = g_callReleases;
     g_holdCallEnded.wait(lock, [&] { return g_callReleases != releases; });
 }
@@ -159,33 +164,6 @@ bool beatIfDue() {
     return askBeat();
 }
 
-// The threads that run the driver calls this thread hands them, kept while
-// this thread lives: a watched statement costs a hand-over, not a thread's
-// start (a report's run makes thousands). Mostly the first does them all; a
-// worker is busy while a cancelled call left to it is still in its driver
-// (of any connection), or while a call it runs makes a watched call of its
-// own, and the next free one (or one made now) takes the call.
-constexpr size_t kWorkersKept = 4;
-thread_local std::vector<std::unique_ptr<plat::Worker>> t_workers;
-
-// Starts `task` on a free worker of this thread, or, when all those kept
-// are busy, on a thread nobody waits for. This thread never waits for a
-// worker: not for its lock (a worker may hold it, between two pieces of
-// work, while it waits for a processor), not for the end of its turn, never
-// to join one whose driver works. False when no thread could be had.
-bool startOnWorker(const std::function<void()>& task) {
-    for (const auto& w : t_workers)
-        if (w->tryStart(task)) return true;
-    if (t_workers.size() < kWorkersKept) {
-        auto made = std::make_unique<plat::Worker>();
-        if (made->tryStart(task)) {
-            t_workers.push_back(std::move(made));
-            return true;
-        }
-    }
-    return plat::startDetached(task);
-}
-
 // Whether a statement may write to the database: any but a select.
 bool mayWrite(std::string_view sql) {
     size_t i = 0;
@@ -220,6 +198,35 @@ bool armedFault(const std::string& sql) {
 }
 }  // namespace
 
+// The threads that run the driver calls this thread hands them, kept while
+// this thread lives: a watched statement costs a hand-over, not a thread's
+// start (a report's run makes thousands). Mostly the first does them all; a
+// worker is busy while a cancelled call left to it is still in its driver
+// (of any connection), or while a call it runs makes a watched call of its
+// own, and the next free one (or one made now) takes the call.
+namespace {
+constexpr size_t kWorkersKept = 4;
+thread_local std::vector<std::unique_ptr<plat::Worker>> t_workers;
+}  // namespace
+
+// Starts `task` on a free worker of this thread, or, when all those kept
+// are busy, on a thread nobody waits for. This thread never waits for a
+// worker: not for its lock (a worker may hold it, between two pieces of
+// work, while it waits for a processor), not for the end of its turn, never
+// to join one whose driver works. False when no thread could be had.
+bool startOnWorker(const std::function<void()>& task) {
+    for (const auto& w : t_workers)
+        if (w->tryStart(task)) return true;
+    if (t_workers.size() < kWorkersKept) {
+        auto made = std::make_unique<plat::Worker>();
+        if (made->tryStart(task)) {
+            t_workers.push_back(std::move(made));
+            return true;
+        }
+    }
+    return plat::startDetached(task);
+}
+
 namespace faults {
 void failStatement(long n) {
     std::lock_guard lock(g_faultMutex);
@@ -231,6 +238,7 @@ void off() {
     failStatement(0);
     rememberFreshChecks(false);
     askAfterCall(0);
+    g_answerAsCancelled = 0;
     releaseCall();
     passWordCheck(false);
 }
@@ -245,17 +253,31 @@ std::string firedSql() {
 void holdClose(int calls) { g_holdClose = calls > 0 ? calls : 0; }
 void passWordCheck(bool on) { g_passWordCheck = on; }
 void askAfterCall(int calls) { g_askAfterCall = calls > 0 ? calls : 0; }
+void answerAsCancelled() { ++g_answerAsCancelled; }
 void holdCall() {
     std::lock_guard lock(g_holdCallMutex);
     ++g_holdNextCalls;
 }
+void holdFree() {
+    std::lock_guard lock(g_holdCallMutex);
+    ++g_holdNextFrees;
+}
+void holdCancel() {
+    std::lock_guard lock(g_holdCallMutex);
+    ++g_holdNextCancels;
+}
 void releaseCall() {
     std::lock_guard lock(g_holdCallMutex);
     g_holdNextCalls = 0;
+    g_holdNextFrees = 0;
+    g_holdNextCancels = 0;
     ++g_callReleases;
     g_holdCallEnded.notify_all();
 }
 }  // namespace faults
+
+void holdCancelIfAsked() { holdIfAsked(g_holdNextCancels); }
+void holdCallIfAsked() { holdIfAsked(g_holdNextCalls); }
 
 RunBeat setRunBeat(RunBeat beat) {
     RunBeat before = std::move(t_beat.beat);
@@ -317,24 +339,6 @@ Statement& Connection::prepared(std::string_view sql) {
     return kept;
 }
 
-class Connection::Closing {
-public:
-    void done() {
-        std::lock_guard lock(m_);
-        done_ = true;
-        ended_.notify_all();
-    }
-    void wait() {
-        std::unique_lock lock(m_);
-        ended_.wait(lock, [this] { return done_; });
-    }
-
-private:
-    std::mutex m_;
-    std::condition_variable ended_;
-    bool done_ = false;
-};
-
 void Connection::awaitClosing() {
     if (!closing_) return;
     closing_->wait();
@@ -363,17 +367,22 @@ void Statement::handOverClose() {
     ahead_.reset();
     if (!hstmt_) return;
     const SQLHSTMT h = hstmt_;
-    connection_.awaitClosing();
+    // A close of the connection handed over before this one ends first, on
+    // the thread of this one: this thread waits for neither.
+    const std::shared_ptr<Connection::Closing> before = std::move(connection_.closing_);
     auto closing = std::make_shared<Connection::Closing>();
-    if (!plat::startDetached([h, closing] {
+    if (!startOnWorker([h, closing, before] {
+            if (before) before->wait();
+            holdIfAsked(g_holdNextFrees);
             SQLFreeStmt(h, SQL_CLOSE);
             SQLFreeHandle(SQL_HANDLE_STMT, h);
             closing->done();
         })) {
-        SQLFreeStmt(h, SQL_CLOSE);  // no thread to be had
-        return;
+        if (before) before->wait();  // no thread to be had
+        SQLFreeHandle(SQL_HANDLE_STMT, h);
+    } else {
+        connection_.closing_ = std::move(closing);
     }
-    connection_.closing_ = std::move(closing);
     hstmt_ = nullptr;
     preparedByDriver_ = false;
 }
@@ -651,12 +660,14 @@ namespace {
 struct CallState {
     std::mutex m;
     std::condition_variable ended;
+    std::condition_variable cancelCame;  // test seam (faults::answerAsCancelled)
     bool done = false;
     bool cancelSent = false;
     bool left = false;
     int columnsLeft = 0;  // after a cancel: the result's columns, -1 when it is gone
     SQLRETURN rc = SQL_ERROR;
     std::shared_ptr<Connection::Closing> closing;  // set when left
+    std::shared_ptr<Connection::Closing> before;   // a close of the connection handed over before it was left
 };
 }  // namespace
 
@@ -675,10 +686,13 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
     // works on, never this object.
     const auto state = std::make_shared<CallState>();
     const SQLHSTMT h = hstmt_;
-    auto task = [state, call, h] {
-        holdIfAsked();
+    // Test seam: the driver answers just as its cancel comes.
+    const bool crossing = g_answerAsCancelled > 0 && g_answerAsCancelled.fetch_sub(1) > 0;
+    auto task = [state, call, h, crossing] {
+        holdIfAsked(g_holdNextCalls);
         const SQLRETURN r = call();
         std::unique_lock lock(state->m);
+        if (crossing) state->cancelCame.wait(lock, [&] { return state->cancelSent; });
         state->rc = r;
         if (state->cancelSent && SQL_SUCCEEDED(r)) {
             SQLSMALLINT n = 0;
@@ -686,8 +700,9 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
         }
         state->done = true;
         if (state->left) {
-            const std::shared_ptr<Connection::Closing> closing = state->closing;
+            const std::shared_ptr<Connection::Closing> closing = state->closing, before = state->before;
             lock.unlock();
+            if (before) before->wait();
             SQLFreeStmt(h, SQL_CLOSE);
             SQLFreeHandle(SQL_HANDLE_STMT, h);
             closing->done();
@@ -713,9 +728,11 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
         while (askNow || !c.ended.wait_for(lock, std::chrono::milliseconds(kWatchMillis), [&] { return c.done; })) {
             askNow = false;
             if (c.cancelSent) {
-                if (++waitsSinceCancel * kWatchMillis >= kLeaveAfterMillis && !connection_.closing_) {
+                if (!crossing && ++waitsSinceCancel * kWatchMillis >= kLeaveAfterMillis) {
+                    // A close handed over before ends first, on the worker.
                     leave = true;
                     c.left = true;
+                    c.before = std::move(connection_.closing_);
                     c.closing = std::make_shared<Connection::Closing>();
                     connection_.closing_ = c.closing;
                     break;
@@ -738,6 +755,7 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
                 if (ahead_) ahead_->stop = true;
                 connection_.cancel(hstmt_);
                 c.cancelSent = true;
+                if (crossing) c.cancelCame.notify_one();
             }
         }
     }
@@ -761,12 +779,11 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
         // The driver's statement is let go of whole, not only closed: SQLite's
         // driver keeps a streamed select running on a close, and an interrupt
         // that came as the call ended would stay with the connection while
-        // any statement of it runs, failing the next one ("interrupted"). A
-        // new execute takes a new handle.
-        SQLFreeHandle(SQL_HANDLE_STMT, hstmt_);
-        hstmt_ = nullptr;
-        preparedByDriver_ = false;
-        ahead_.reset();
+        // any statement of it runs, failing the next one ("interrupted"). It
+        // is let go of on a thread of its own: a driver that holds a whole
+        // result frees it row by row (psqlODBC tens of ms for a season's
+        // orders), none of it on this thread. A new execute takes a new handle.
+        handOverClose();
         params_.clear();
         noteCancelled();
         if (thrown) std::rethrow_exception(thrown);

@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/dbconnection.h"
+#include "platform/dbfaults.h"
 #include "platform/diaglog.h"
 #include "platform/paths.h"
 #include "platform/sqlrewrite.h"
@@ -606,11 +607,11 @@ TEST_P(Statements, ARunOfShortStatementsAsksItsBeatByTheClock) {
 }
 
 // A cancelled statement whose driver does not come back (a sort that does
-// not look at the cancel) does not hold its caller: the execute answers
-// cancelled at once and the worker lets go of the statement when the driver
-// is done. Every next statement of the connection, one that already has its
-// handle too, waits for that; the statement
-// itself may run again.
+// not look at the cancel) does not hold its caller, nor does a cancel slow to
+// reach the server (PostgreSQL's, held too): the execute answers cancelled
+// at once and the worker lets go of the statement when the driver and the
+// cancel are done. Every next statement of the connection, one that already
+// has its handle too, waits for that; the statement itself may run again.
 TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
     TestDatabase db = fresh();
     dbtest::fillStates(db);
@@ -635,6 +636,7 @@ TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
         std::condition_variable answeredNow;
         bool answered = false;
         plat::db::faults::holdCall();
+        plat::db::faults::holdCancel();
         std::thread release([&] {
             {
                 std::unique_lock lock(answeredMutex);
@@ -669,6 +671,142 @@ TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
         Statement next(lease);
         EXPECT_EQ(count(next), "200");
         EXPECT_EQ(count(st), "200") << "a new handle for the statement left";
+        release.join();
+    }
+}
+
+// The same on one connection: a read of the connection executed before is
+// cancelled while another statement's cancelled call is still left to a
+// worker (its close pending); it answers cancelled at once, its own call left
+// too, and the connection's next statement runs once both are done.
+TEST_P(Statements, ACancelIsHeardWhileAnotherStatementOfTheConnectionIsLeftToTheWorker) {
+    TestDatabase db = fresh();
+    dbtest::fillStates(db);
+    Lease lease = Pool::checkout(db.connectStr());
+    const dbtest::FaultsOffAtEnd faultsOff;
+    std::mutex m;
+    std::condition_variable answeredNow;
+    bool answered = false;
+    std::atomic<bool> releasedUnanswered{false};
+    std::thread release([&] {
+        {
+            std::unique_lock lock(m);
+            if (!answeredNow.wait_for(lock, std::chrono::seconds(60), [&] { return answered; }))
+                releasedUnanswered = true;
+        }
+        plat::db::faults::releaseCall();
+    });
+    const char* sql = "select name from state order by name";
+    bool goOn = true;
+    Statement read(lease);
+    ASSERT_TRUE(read.execute(sql, [&goOn] { return goOn; }));
+    plat::db::faults::holdCall();
+    Statement left(lease);
+    EXPECT_FALSE(left.execute(sql, [] { return false; }));
+    plat::db::faults::holdCall();  // the read's block too
+    goOn = false;
+    const bool fetched = read.fetch();
+    {
+        std::lock_guard lock(m);
+        answered = true;
+    }
+    answeredNow.notify_one();
+    release.join();
+    EXPECT_FALSE(releasedUnanswered) << "a cancelled read waited for the call left before it";
+    EXPECT_FALSE(fetched);
+    EXPECT_TRUE(left.cancelled());
+    EXPECT_TRUE(read.cancelled());
+    Statement next(lease);
+    std::string n;
+    ASSERT_TRUE(next.execute("select count(*) from state") && next.fetch());
+    next.text(1, n);
+    EXPECT_EQ(n, "200");
+}
+
+// A connection made during a run (a streamed read's, a lookup's) is made on
+// a worker while the run's beat is asked: the driver's connect, held until
+// the beat has been asked, ends whole and the connection runs statements.
+TEST_P(Statements, AConnectionMadeDuringARunKeepsItsBeatAsked) {
+    TestDatabase db = fresh();
+    dbtest::fillStates(db);
+    Pool::closeIdle(db.connectStr());
+    const dbtest::FaultsOffAtEnd faultsOff;
+    int asked = 0;
+    {
+        const ScopedRunBeat beat([&asked] {
+            if (++asked == 1) plat::db::faults::releaseCall();
+            return true;
+        });
+        plat::db::faults::holdCall();
+        Lease lease = Pool::checkout(db.connectStr());
+        EXPECT_GE(asked, 1) << "the connect was made on this thread, the beat not asked";
+        plat::db::faults::releaseCall();
+        Statement st(lease);
+        std::string n;
+        ASSERT_TRUE(st.execute("select count(*) from state") && st.fetch());
+        st.text(1, n);
+        EXPECT_EQ(n, "200");
+    }
+}
+
+// A read whose driver answers as its Cancel comes (the rows of a block read,
+// the result still open) is let go of whole on a thread of its own: the
+// calling thread never waits for the driver's free of a long result, the
+// read answers cancelled while the free is held, and the connection's next
+// statement runs once it is done.
+TEST_P(Statements, AReadStoppedByItsCancelIsLetGoOfOffTheCallingThread) {
+    TestDatabase db = fresh();
+    dbtest::fillStates(db);
+    Lease lease = Pool::checkout(db.connectStr());
+    const dbtest::FaultsOffAtEnd faultsOff;
+    const auto count = [](Statement& st) {
+        std::string n;
+        if (st.execute("select count(*) from state") && st.fetch()) st.text(1, n);
+        return n;
+    };
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "watched by the run beat" : "watched by its caller");
+        std::atomic<bool> released{false};
+        std::atomic<bool> releasedUnanswered{false};
+        std::mutex answeredMutex;
+        std::condition_variable answeredNow;
+        bool answered = false;
+        std::thread release([&] {
+            {
+                std::unique_lock lock(answeredMutex);
+                if (!answeredNow.wait_for(lock, std::chrono::seconds(60), [&] { return answered; }))
+                    releasedUnanswered = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            released = true;
+            plat::db::faults::releaseCall();
+        });
+        bool goOn = true;
+        const auto watch = [&goOn] { return goOn; };
+        Statement st(lease);
+        bool read = false;
+        {
+            const ScopedRunBeat beat(plain ? RunBeat(watch) : RunBeat());
+            ASSERT_TRUE(plain ? st.execute("select name from state order by name")
+                              : st.execute("select name from state order by name", watch));
+            goOn = false;
+            plat::db::faults::answerAsCancelled();
+            plat::db::faults::holdFree();
+            read = st.fetch();
+        }
+        {
+            std::lock_guard lock(answeredMutex);
+            answered = true;
+        }
+        answeredNow.notify_one();
+        EXPECT_FALSE(read) << "a stopped read is a failure, never a short result";
+        EXPECT_FALSE(releasedUnanswered) << "the read waited for the driver's free";
+        EXPECT_TRUE(st.cancelled());
+        EXPECT_EQ(st.error().sqlState, "HY008");
+        Statement next(lease);
+        EXPECT_EQ(count(next), "200");
+        EXPECT_TRUE(released) << "a statement of the connection ran while the driver still freed the one stopped";
+        EXPECT_EQ(count(st), "200") << "a new handle for the statement stopped";
         release.join();
     }
 }
