@@ -101,7 +101,10 @@ TEST(AfterABoxOnScreen, TheCreateAssessmentsDialogKeepsTheKeyboardAndTheFront) {
         host.screen.key(Qt::Key_0);
         host.screen.key(Qt::Key_Return);
     }
-    EXPECT_EQ(host.screen.items(GetDlgItem(assess, 1115)).last(), "Assessments Creation Completed.");
+    ASSERT_TRUE(IsWindow(assess)) << "the keys closed the dialog";
+    const QStringList said = host.screen.items(GetDlgItem(assess, 1115));
+    ASSERT_FALSE(said.isEmpty()) << "the keys ran nothing";
+    EXPECT_EQ(said.last(), "Assessments Creation Completed.");
     expectInUse(host, assess);
     host.screen.key(Qt::Key_Tab);
     expectInUse(host, assess);

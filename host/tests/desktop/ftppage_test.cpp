@@ -203,7 +203,7 @@ TEST(FtpPageOnScreen, TheTransferListOpensInFrontOfTheFtpDialog) {
                 EXPECT_TRUE(IsChild(list, GetFocus())) << "the focus stayed in the FTP dialog";
                 QWidget* shown = screen.widget(list);
                 // An X server makes a window active in its own time (offscreen: at once).
-                (void)QTest::qWaitForWindowActive(shown);
+                (void)desktoptest::waitUntilActive(shown);
                 EXPECT_EQ(QApplication::activeWindow(), shown);
                 const QRect both = shown->frameGeometry().intersected(screen.widget(ftp)->frameGeometry());
                 ASSERT_FALSE(both.isEmpty());

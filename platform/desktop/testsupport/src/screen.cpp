@@ -328,6 +328,12 @@ void Screen::doubleClickAt(QWidget* w, QPoint at) {
     settle();
 }
 
+bool waitUntilActive(QWidget* window) {
+    // Not QTest::qWaitForWindowActive: Qt counts a window active as soon as
+    // the window it is transient for is (a dialog over the active main window).
+    return window && QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
 namespace {
 // Where a keyboard's keys go: the widget with Qt's focus, else the active
 // window. Offscreen a window is active as soon as the program activates it;
@@ -338,8 +344,7 @@ QWidget* keyboardTarget(plat::desktop::Desktop& desktop) {
     QWidget* before = QApplication::activeWindow();
     if (!before || desktop.window(before))
         if (HWND active = GetActiveWindow(); active && IsWindowVisible(active))
-            if (QWidget* shown = desktop.widget(active); shown && shown != before)
-                (void)QTest::qWaitForWindowActive(shown);
+            if (QWidget* shown = desktop.widget(active); shown && shown != before) (void)waitUntilActive(shown);
     if (QWidget* focus = QApplication::focusWidget()) return focus;
     return QApplication::activeWindow();
 }

@@ -54,6 +54,11 @@ struct PaintedText {
 // The icon shows the style's standard picture.
 bool showsPicture(const QIcon& icon, QStyle::StandardPixmap picture);
 
+// Waits (seconds at most) until the window system has made this top-level
+// widget Qt's active window: at once offscreen, in its own time on an X
+// server. False when it never became so.
+bool waitUntilActive(QWidget* window);
+
 class Screen {
 public:
     Screen();
