@@ -51,12 +51,14 @@ void expectInUse(HostOnScreen& host, HWND dialog) {
     const HWND focus = GetFocus();
     ASSERT_TRUE(focus && IsChild(dialog, focus)) << "the focus is on " << GetDlgCtrlID(focus);
     QWidget* shown = host.screen.widget(dialog);
+    (void)desktoptest::waitUntilActive(shown);  // an X server activates in its own time
     EXPECT_EQ(QApplication::activeWindow(), shown) << "another window is active on the screen";
     QWidget* focused = QApplication::focusWidget();
     EXPECT_TRUE(focused && shown->isAncestorOf(focused)) << "the screen shows the focus elsewhere";
     const QRect both = shown->frameGeometry().intersected(host.screen.widget(host.window)->frameGeometry());
     ASSERT_FALSE(both.isEmpty());
-    EXPECT_EQ(QApplication::topLevelAt(both.center()), shown) << "the main window lies over the dialog";
+    QWidget* front = desktoptest::shownAt(both.center());
+    EXPECT_EQ(front ? front->window() : nullptr, shown) << "the main window lies over the dialog";
 }
 
 QImage shownNow(QWidget* w) { return w->grab().toImage(); }

@@ -98,6 +98,8 @@ void waitUntilMapped(QWidget* w) {
         (void)QTest::qWaitForWindowExposed(window);
 }
 
+}  // namespace
+
 // The widget at a point of the screen, as the window system finds it. A
 // window the program hid leaves an X server's screen only once a window
 // manager has done with it (its frame stays a moment after): while Qt shows
@@ -120,8 +122,6 @@ QWidget* shownAt(QPoint global) {
     }
     return hit;
 }
-
-}  // namespace
 
 namespace {
 QSize g_screenSize(plat::ui::kScreenWidth, plat::ui::kScreenHeight);
