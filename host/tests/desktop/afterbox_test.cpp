@@ -51,12 +51,14 @@ void expectInUse(HostOnScreen& host, HWND dialog) {
     const HWND focus = GetFocus();
     ASSERT_TRUE(focus && IsChild(dialog, focus)) << "the focus is on " << GetDlgCtrlID(focus);
     QWidget* shown = host.screen.widget(dialog);
+    (void)desktoptest::waitUntilActive(shown);  // an X server activates in its own time
     EXPECT_EQ(QApplication::activeWindow(), shown) << "another window is active on the screen";
     QWidget* focused = QApplication::focusWidget();
     EXPECT_TRUE(focused && shown->isAncestorOf(focused)) << "the screen shows the focus elsewhere";
     const QRect both = shown->frameGeometry().intersected(host.screen.widget(host.window)->frameGeometry());
     ASSERT_FALSE(both.isEmpty());
-    EXPECT_EQ(QApplication::topLevelAt(both.center()), shown) << "the main window lies over the dialog";
+    QWidget* front = desktoptest::shownAt(both.center());
+    EXPECT_EQ(front ? front->window() : nullptr, shown) << "the main window lies over the dialog";
 }
 
 QImage shownNow(QWidget* w) { return w->grab().toImage(); }
@@ -101,7 +103,10 @@ TEST(AfterABoxOnScreen, TheCreateAssessmentsDialogKeepsTheKeyboardAndTheFront) {
         host.screen.key(Qt::Key_0);
         host.screen.key(Qt::Key_Return);
     }
-    EXPECT_EQ(host.screen.items(GetDlgItem(assess, 1115)).last(), "Assessments Creation Completed.");
+    ASSERT_TRUE(IsWindow(assess)) << "the keys closed the dialog";
+    const QStringList said = host.screen.items(GetDlgItem(assess, 1115));
+    ASSERT_FALSE(said.isEmpty()) << "the keys ran nothing";
+    EXPECT_EQ(said.last(), "Assessments Creation Completed.");
     expectInUse(host, assess);
     host.screen.key(Qt::Key_Tab);
     expectInUse(host, assess);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 
 #include "district.h"
@@ -28,7 +30,8 @@ void expectCentredOver(HWND dialog, HWND over, HWND main) {
     const RECT d = placeOf(dialog), o = placeOf(over), m = placeOf(main);
     SCOPED_TRACE(testing::Message() << "dialog " << d.left << "," << d.top << " to " << d.right << "," << d.bottom
                                     << "; over " << o.left << "," << o.top << " to " << o.right << "," << o.bottom);
-    EXPECT_TRUE(d.left >= 0 && d.top >= 0 && d.right <= plat::ui::kScreenWidth && d.bottom <= plat::ui::kScreenHeight);
+    EXPECT_TRUE(d.left >= 0 && d.top >= 0 && d.right <= GetSystemMetrics(SM_CXSCREEN) &&
+                d.bottom <= GetSystemMetrics(SM_CYSCREEN));
     EXPECT_TRUE(d.left >= m.left && d.top >= m.top && d.right <= m.right && d.bottom <= m.bottom);
     EXPECT_LE(std::abs((d.left + d.right) - (o.left + o.right)), 2);
     EXPECT_LE(std::abs((d.top + d.bottom) - (o.top + o.bottom)), 2);
@@ -54,15 +57,19 @@ QRect onScreen(HostOnScreen& host, HWND hwnd) {
     return w ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) : QRect();
 }
 
-// As the screen shows them, the dialog lies over the page that opened it and
-// below the tab row (so never over the tabs or the menu bar), wholly on the screen.
+// As the program places them, the dialog with its caption lies below the top
+// of the page that opened it; as the screen shows them, it lies over the page
+// and below the tab row (so never over the tabs or the menu bar), wholly on
+// the screen. (What the screen shows is the dialog's client area: a window
+// manager draws a frame of its own size around it, none is drawn offscreen.)
 void expectOverPage(HostOnScreen& host, HWND dialog, HWND page) {
-    const QRect d = host.screen.widget(dialog)->frameGeometry(), p = onScreen(host, page);
+    EXPECT_GE(placeOf(dialog).top, placeOf(page).top) << "placed over the tab row";
+    const QRect d = host.screen.widget(dialog)->geometry(), p = onScreen(host, page);
     SCOPED_TRACE(testing::Message() << "dialog " << d.x() << "," << d.y() << " " << d.width() << "x" << d.height()
                                     << "; page " << p.x() << "," << p.y() << " " << p.width() << "x" << p.height());
     EXPECT_GE(d.top(), p.top()) << "over the tab row (from " << onScreen(host, host.bookOnView()).top()
                                 << ") or the menu";
-    EXPECT_TRUE(QRect(0, 0, plat::ui::kScreenWidth, plat::ui::kScreenHeight).contains(d));
+    EXPECT_TRUE(QApplication::primaryScreen()->geometry().contains(d));
     EXPECT_TRUE(p.contains(d.center())) << "not over its page";
 }
 
@@ -91,10 +98,15 @@ TEST(DialogPlacementOnScreen, TheNamedDialogsOpenOverTheirPageAndNeverOverTheTab
     for (const bool small : {false, true}) {
         SCOPED_TRACE(small ? "a 1024 x 749 window" : "the first size");
         HostOnScreen host;
-        // Moved (and made smaller) as a window manager or the clerk moves it.
+        // Moved (and made smaller) as a window manager or the clerk moves
+        // it, still wholly on the screen (that of an X server may be smaller
+        // than the offscreen one).
         QWidget* window = host.screen.widget(*host.frame);
         if (small) window->resize(1024, 720);
-        const QPoint movedTo(small ? 500 : 260, small ? 300 : 180);
+        const QRect screen = QApplication::primaryScreen()->availableGeometry();
+        const QSize frame = window->frameGeometry().size();
+        const QPoint movedTo(std::min(small ? 500 : 260, screen.right() + 1 - frame.width()),
+                             std::min(small ? 300 : 180, screen.bottom() + 1 - frame.height()));
         window->move(movedTo);
         host.screen.settle();
         // It stays where it was put, and the program knows it is there.

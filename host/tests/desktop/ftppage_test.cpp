@@ -203,11 +203,12 @@ TEST(FtpPageOnScreen, TheTransferListOpensInFrontOfTheFtpDialog) {
                 EXPECT_TRUE(IsChild(list, GetFocus())) << "the focus stayed in the FTP dialog";
                 QWidget* shown = screen.widget(list);
                 // An X server makes a window active in its own time (offscreen: at once).
-                (void)QTest::qWaitForWindowActive(shown);
+                (void)desktoptest::waitUntilActive(shown);
                 EXPECT_EQ(QApplication::activeWindow(), shown);
                 const QRect both = shown->frameGeometry().intersected(screen.widget(ftp)->frameGeometry());
                 ASSERT_FALSE(both.isEmpty());
-                EXPECT_EQ(QApplication::topLevelAt(both.center()), shown) << "the list lies behind the FTP dialog";
+                QWidget* front = desktoptest::shownAt(both.center());
+                EXPECT_EQ(front ? front->window() : nullptr, shown) << "the list lies behind the FTP dialog";
                 screen.click(GetDlgItem(list, IDOK));  // Done: the list goes out of the way
                 EXPECT_FALSE(IsWindowVisible(list));
             }

@@ -28,11 +28,13 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "platform/commoncontrols.h"
 #include "platform/ui.h"
@@ -85,7 +87,41 @@ POINT centreOf(HWND hwnd) {
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
+// A window the program shows is on an X server's screen only once the
+// server has mapped it (a window manager first frames and places it, and
+// tells Qt where it put it): a click, or a look at what lies at a point,
+// waits for the window to be exposed (seconds at most). Offscreen a shown
+// window is exposed at once.
+void waitUntilMapped(QWidget* w) {
+    if (!w || !w->isVisible()) return;
+    if (QWindow* window = w->window()->windowHandle(); window && !window->isExposed())
+        (void)QTest::qWaitForWindowExposed(window);
+}
+
 }  // namespace
+
+// The widget at a point of the screen, as the window system finds it. A
+// window the program hid leaves an X server's screen only once a window
+// manager has done with it (its frame stays a moment after): while Qt shows
+// one of the program's windows at the point and the window system finds
+// none there (or one the program hid), it is asked again a moment later
+// (seconds at most), as a person's eye waits for the screen to change.
+// Offscreen Qt's answer is the window system's.
+QWidget* shownAt(QPoint global) {
+    const auto behind = [global](QWidget* hit) {
+        if (hit && hit->window()->isVisible()) return false;
+        const QWidgetList tops = QApplication::topLevelWidgets();
+        return std::any_of(tops.begin(), tops.end(),
+                           [global](QWidget* w) { return w->isVisible() && w->frameGeometry().contains(global); });
+    };
+    QWidget* hit = QApplication::widgetAt(global);
+    for (int look = 0; look < 150 && behind(hit); ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        QCoreApplication::processEvents();
+        hit = QApplication::widgetAt(global);
+    }
+    return hit;
+}
 
 namespace {
 QSize g_screenSize(plat::ui::kScreenWidth, plat::ui::kScreenHeight);
@@ -97,17 +133,30 @@ void Screen::useScreenSize(int width, int height) {
     g_screenSize = QSize(width, height);
 }
 
+namespace {
+// The platform Qt is to use: the offscreen one unless QT_QPA_PLATFORM names
+// another (xcb on an X server). The offscreen one gets one screen as large
+// as the model's (unless the tests say otherwise), also when it is named
+// without a screen of its own: Qt's default is 800 x 600, where the main
+// window is cut to the screen and windows opened over it lie partly off it.
+std::string platformToUse(const char* asked) {
+    const std::string platform = asked && *asked ? asked : "offscreen";
+    if (platform != "offscreen" && !platform.starts_with("offscreen:")) return platform;
+    if (platform.find(":configfile=") != std::string::npos) return platform;
+    std::string config = (std::filesystem::path(testsupport::tempDir()) / "offscreen.json").string();
+    std::ofstream(config) << "{\"screens\": [{\"name\": \"kestrane\", \"x\": 0, \"y\": 0, \"width\": "
+                          << g_screenSize.width() << ", \"height\": " << g_screenSize.height()
+                          << ", \"logicalDpiX\": 96, \"logicalDpiY\": 96, \"dpr\": 1}]}\n";
+    return platform + ":configfile=" + config;
+}
+}  // namespace
+
 Screen::Screen() {
-    // Tests never need a display: Qt's offscreen platform, with one screen
-    // (as large as the model's unless the tests say otherwise), so that every
-    // window lies on it and a click anywhere on a window finds it.
-    if (!std::getenv("QT_QPA_PLATFORM")) {
-        std::string config = (std::filesystem::path(testsupport::tempDir()) / "offscreen.json").string();
-        std::ofstream(config) << "{\"screens\": [{\"name\": \"kestrane\", \"x\": 0, \"y\": 0, \"width\": "
-                              << g_screenSize.width() << ", \"height\": " << g_screenSize.height()
-                              << ", \"logicalDpiX\": 96, \"logicalDpiY\": 96, \"dpr\": 1}]}\n";
-        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
-    }
+    // Tests never need a display: Qt's offscreen platform, with one screen,
+    // so that every window lies on it and a click anywhere on a window finds it.
+    const char* asked = std::getenv("QT_QPA_PLATFORM");
+    const std::string platform = platformToUse(asked);
+    if (!asked || platform != asked) setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
     desktop_ = std::make_unique<plat::desktop::Desktop>(g_argc, g_argv);
 }
 
@@ -137,12 +186,13 @@ QWidget* Screen::widget(HWND hwnd) {
 
 QPoint Screen::centre(HWND hwnd) {
     settle();
+    waitUntilMapped(desktop_->widget(hwnd));
     return desktop_->screenPoint(hwnd, centreOf(hwnd));
 }
 
 std::string Screen::missedBy(HWND hwnd) {
     QPoint at = centre(hwnd);
-    QWidget* hit = QApplication::widgetAt(at);
+    QWidget* hit = shownAt(at);
     QWidget* own = desktop_->widget(hwnd);
     if (!own || !own->isVisible()) return describe(hwnd) + " is not on the screen";
     if (!within(hit, own)) return "Qt gives the click to " + describe(*desktop_, hit);
@@ -167,7 +217,7 @@ void Screen::pressAndRelease(QWidget* hit, QPoint global, Qt::MouseButton button
     if (up) {
         if (QWidget* inside = up->childAt(up->mapFromGlobal(global))) up = inside;
     } else {
-        up = pressed ? pressed.data() : QApplication::widgetAt(global);
+        up = pressed ? pressed.data() : shownAt(global);
     }
     if (!up) return;
     QTest::mouseRelease(up, button, Qt::NoModifier, up->mapFromGlobal(global));
@@ -176,8 +226,9 @@ void Screen::pressAndRelease(QWidget* hit, QPoint global, Qt::MouseButton button
 
 void Screen::clickAt(QWidget* w, QPoint at, bool right) {
     if (!w) return;
+    waitUntilMapped(w);
     QPoint global = w->mapToGlobal(at);
-    QWidget* hit = QApplication::widgetAt(global);
+    QWidget* hit = shownAt(global);
     if (!within(hit, w)) {
         QRect shown(w->mapToGlobal(QPoint(0, 0)), w->size());
         ADD_FAILURE() << "a click meant for " << describe(*desktop_, w) << " at " << global.x() << "," << global.y()
@@ -195,8 +246,9 @@ bool showsPicture(const QIcon& icon, QStyle::StandardPixmap picture) {
 
 QString Screen::hover(QWidget* w, QPoint at) {
     if (!w) return {};
+    waitUntilMapped(w);
     const QPoint global = w->mapToGlobal(at);
-    QWidget* hit = QApplication::widgetAt(global);
+    QWidget* hit = shownAt(global);
     if (!hit) return {};
     // A tip shown before fades only after a while: it goes at once here.
     auto hideTips = [] {
@@ -231,15 +283,16 @@ void Screen::click(HWND hwnd, bool right) {
     QPoint at = centre(hwnd);
     std::string missed = missedBy(hwnd);
     if (!missed.empty()) ADD_FAILURE() << "a click on " << describe(hwnd) << " misses it: " << missed;
-    QWidget* hit = QApplication::widgetAt(at);
+    QWidget* hit = shownAt(at);
     if (!hit) return;
     pressAndRelease(hit, at, right ? Qt::RightButton : Qt::LeftButton);
 }
 
 void Screen::wheelAt(QWidget* w, QPoint at, int notches) {
     if (!w) return;
+    waitUntilMapped(w);
     const QPoint global = w->mapToGlobal(at);
-    QWidget* hit = QApplication::widgetAt(global);
+    QWidget* hit = shownAt(global);
     if (!within(hit, w)) {
         ADD_FAILURE() << "the wheel meant for " << describe(*desktop_, w) << " turns over " << describe(*desktop_, hit);
         if (!hit) return;
@@ -258,8 +311,9 @@ void Screen::wheelAt(QWidget* w, QPoint at, int notches) {
 
 void Screen::doubleClickAt(QWidget* w, QPoint at) {
     if (!w) return;
+    waitUntilMapped(w);
     QPoint global = w->mapToGlobal(at);
-    QWidget* hit = QApplication::widgetAt(global);
+    QWidget* hit = shownAt(global);
     if (!within(hit, w)) {
         ADD_FAILURE() << "a double click meant for " << describe(*desktop_, w) << " lands on "
                       << describe(*desktop_, hit);
@@ -268,10 +322,16 @@ void Screen::doubleClickAt(QWidget* w, QPoint at) {
     // As the window system gives it: press, release, the second press, release.
     QPointer<QWidget> first(hit);
     pressAndRelease(hit, global, Qt::LeftButton);
-    if (!first) hit = QApplication::widgetAt(global);
+    if (!first) hit = shownAt(global);
     if (!hit) return;
     QTest::mouseDClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFromGlobal(global));
     settle();
+}
+
+bool waitUntilActive(QWidget* window) {
+    // Not QTest::qWaitForWindowActive: Qt counts a window active as soon as
+    // the window it is transient for is (a dialog over the active main window).
+    return window && QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
 }
 
 namespace {
@@ -284,8 +344,7 @@ QWidget* keyboardTarget(plat::desktop::Desktop& desktop) {
     QWidget* before = QApplication::activeWindow();
     if (!before || desktop.window(before))
         if (HWND active = GetActiveWindow(); active && IsWindowVisible(active))
-            if (QWidget* shown = desktop.widget(active); shown && shown != before)
-                (void)QTest::qWaitForWindowActive(shown);
+            if (QWidget* shown = desktop.widget(active); shown && shown != before) (void)waitUntilActive(shown);
     if (QWidget* focus = QApplication::focusWidget()) return focus;
     return QApplication::activeWindow();
 }
