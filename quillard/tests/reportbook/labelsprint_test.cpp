@@ -45,6 +45,7 @@ class LabelsPrint : public reporttest::ReportBookFixture {
 protected:
     void SetUp() override {
         ReportBookFixture::SetUp();
+        if (IsSkipped()) return;
         openBook({});
         if (HasFatalFailure()) return;
         district::generate(db().connectStr(), 0.03);
