@@ -2,6 +2,7 @@
 // would otherwise declare BOOL, HWND and ULONG their own way; and what the
 // database's sources share beside them.
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -67,6 +68,10 @@ public:
     void wait() {
         std::unique_lock lock(m_);
         ended_.wait(lock, [this] { return done_; });
+    }
+    bool waitFor(std::chrono::milliseconds time) {
+        std::unique_lock lock(m_);
+        return ended_.wait_for(lock, time, [this] { return done_; });
     }
 
 private:

@@ -341,6 +341,13 @@ Statement& Connection::prepared(std::string_view sql) {
 
 void Connection::awaitClosing() {
     if (!closing_) return;
+    // A call left to its worker after a cancel may have missed it: SQLite's
+    // interrupt is a no-op when it comes before the engine's step begins.
+    // The engine is interrupted again until the worker is done (nothing
+    // else of the connection runs meanwhile).
+    const std::chrono::milliseconds tick(Statement::kWatchMillis);
+    if (dialect() == Dialect::SQLite)
+        while (!closing_->waitFor(tick)) cancel(nullptr);
     closing_->wait();
     closing_.reset();
 }

@@ -675,6 +675,44 @@ TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
     }
 }
 
+// SQLite's interrupt is a no-op before the engine's step has begun: a
+// cancel that comes while the call is still on its way to the driver is
+// lost. The call, left to its worker, then runs its statement whole; the
+// connection's next statement, waiting for it, interrupts it again, so it
+// waits no longer than the step takes to notice (without that, the endless
+// count below held the next statement for good).
+TEST_P(Statements, ACancelThatCameBeforeTheStepStillStopsTheCallLeftToTheWorker) {
+    if (onPostgres()) GTEST_SKIP() << "SQLite's interrupt";
+    TestDatabase db = fresh();
+    Lease lease = Pool::checkout(db.connectStr());
+    const dbtest::FaultsOffAtEnd faultsOff;
+    std::mutex m;
+    std::condition_variable answeredNow;
+    bool answered = false;
+    plat::db::faults::holdCall();  // the worker reaches the driver only after the cancel
+    std::thread release([&] {
+        {
+            std::unique_lock lock(m);
+            answeredNow.wait_for(lock, std::chrono::seconds(60), [&] { return answered; });
+        }
+        plat::db::faults::releaseCall();
+    });
+    Statement st(lease);
+    EXPECT_FALSE(st.execute("with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n",
+                            [] { return false; }));
+    EXPECT_TRUE(st.cancelled());
+    {
+        std::lock_guard lock(m);
+        answered = true;
+    }
+    answeredNow.notify_one();
+    release.join();  // the worker now steps the endless count, its interrupt long gone
+    Statement next(lease);
+    std::string one;
+    EXPECT_TRUE(next.execute("select 1") && next.fetch() && next.text(1, one)) << next.error().message;
+    EXPECT_EQ(one, "1");
+}
+
 // The same on one connection: a read of the connection executed before is
 // cancelled while another statement's cancelled call is still left to a
 // worker (its close pending); it answers cancelled at once, its own call left
