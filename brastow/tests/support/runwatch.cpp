@@ -98,17 +98,22 @@ std::vector<std::string> RunSeen::faults() const {
     // answering from when it comes up until it is answered).
     struct Answering {
         int64_t from, to;
+        std::string what;  // what the window showed then, for the message
     };
     std::vector<Answering> answering;
-    for (const RunLook& l : looks) answering.push_back({l.at, l.at});
-    for (const RunBox& b : boxes) answering.push_back({b.at, b.closed});
-    std::sort(answering.begin(), answering.end(),
-              [](const Answering& a, const Answering& b) { return a.from < b.from; });
+    for (const RunLook& l : looks)
+        answering.push_back({l.at, l.at, l.running ? "Running \"" + l.said + "\"" : std::string("no Running")});
+    for (const RunBox& b : boxes) answering.push_back({b.at, b.closed, "the box \"" + b.caption + "\""});
+    std::stable_sort(answering.begin(), answering.end(),
+                     [](const Answering& a, const Answering& b) { return a.from < b.from; });
     int64_t before = 0;
+    std::string then = "the press";
     for (const Answering& a : answering) {
         if (a.from - before > RunWatch::kStillMillis)
-            out.push_back("the window sat still from " + at(before) + " to " + at(a.from));
+            out.push_back("the window sat still from " + at(before) + " to " + at(a.from) + " (after " + then +
+                          ", before " + a.what + ")");
         before = std::max(before, a.to);
+        then = a.what;
     }
     if (lasted - before > RunWatch::kStillMillis)
         out.push_back("the window sat still from " + at(before) + " to the end of the press at " + at(lasted));

@@ -17,6 +17,4 @@ void holdFree();
 // the server) waits there before the driver's cancel until releaseCall(): a
 // server slow to take a cancel.
 void holdCancel();
-// holdCall() (dbconnection.h) holds the driver's connect of a connection made
-// during a run too, on its worker, as it holds a watched call.
 }  // namespace plat::db::faults

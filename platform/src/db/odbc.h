@@ -51,7 +51,7 @@ DbError readError(SQLSMALLINT handleType, SQLHANDLE handle, SQLRETURN rc);
 // The watch of a unit's COMMIT, sent past its last look at this thread's run
 // beat: it asks the beat (the run's windows answer while a long COMMIT
 // stores) and never stops the statement, whatever the beat answers. Empty
-// without a beat. A connection made during a run is watched by it too.
+// without a beat.
 std::function<bool()> beatThroughCommit();
 
 // A driver call on a connection handed to a thread of its own (a close, a
@@ -88,6 +88,4 @@ bool startOnWorker(const std::function<void()>& task);
 // Test seam (faults::holdCancel): a cancel sent on a thread of its own waits
 // here before the driver's call.
 void holdCancelIfAsked();
-// Test seam (faults::holdCall): a connect made during a run waits here too.
-void holdCallIfAsked();
 }  // namespace plat::db

@@ -877,57 +877,14 @@ void* engineHandle(Connection& c, const char* sql) {
 }  // namespace
 
 namespace {
-// The driver's connect. Made during a run (a streamed read's connection, a
-// lookup's), on a worker while this thread asks the run's beat about every
-// Statement::kWatchMillis, so the run's windows keep answering: a server's
-// connect waits for the server (a process started for it, tens of ms on a
-// loaded machine). The beat's answer stops nothing here: the run's next
-// statement hears it.
+// The driver's connect, on this thread: a connection made during a run is
+// made with the run's beat set aside (Entry::connect), which asking it from
+// here would only read the clock, never answer the windows.
 SQLRETURN driverConnect(SQLHDBC h, std::string text) {
-    auto call = [h, text]() mutable {
-        SQLCHAR out[1024];
-        SQLSMALLINT outLen = 0;
-        return SQLDriverConnect(h, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, out, sizeof out, &outLen,
-                                SQL_DRIVER_NOPROMPT);
-    };
-    const std::function<bool()> beat = beatThroughCommit();
-    if (!beat) return call();
-    struct Connecting {
-        std::mutex m;
-        std::condition_variable ended;
-        bool done = false;
-        SQLRETURN rc = SQL_ERROR;
-    };
-    const auto state = std::make_shared<Connecting>();
-    if (!startOnWorker([state, call]() mutable {
-            holdCallIfAsked();
-            const SQLRETURN rc = call();
-            {
-                std::lock_guard lock(state->m);
-                state->rc = rc;
-                state->done = true;
-            }
-            state->ended.notify_one();
-        }))
-        return call();  // no thread to be had
-    std::exception_ptr thrown;
-    std::unique_lock lock(state->m);
-    while (
-        !state->ended.wait_for(lock, std::chrono::milliseconds(Statement::kWatchMillis), [&] { return state->done; })) {
-        lock.unlock();
-        try {
-            if (!thrown) beat();
-        } catch (...) {
-            thrown = std::current_exception();
-        }
-        lock.lock();
-    }
-    if (thrown) {
-        if (SQL_SUCCEEDED(state->rc)) SQLDisconnect(h);
-        SQLFreeHandle(SQL_HANDLE_DBC, h);
-        std::rethrow_exception(thrown);
-    }
-    return state->rc;
+    SQLCHAR out[1024];
+    SQLSMALLINT outLen = 0;
+    return SQLDriverConnect(h, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, out, sizeof out, &outLen,
+                            SQL_DRIVER_NOPROMPT);
 }
 }  // namespace
 

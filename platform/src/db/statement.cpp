@@ -277,7 +277,6 @@ void releaseCall() {
 }  // namespace faults
 
 void holdCancelIfAsked() { holdIfAsked(g_holdNextCancels); }
-void holdCallIfAsked() { holdIfAsked(g_holdNextCalls); }
 
 RunBeat setRunBeat(RunBeat beat) {
     RunBeat before = std::move(t_beat.beat);

@@ -761,32 +761,6 @@ TEST_P(Statements, ACancelIsHeardWhileAnotherStatementOfTheConnectionIsLeftToThe
     EXPECT_EQ(n, "200");
 }
 
-// A connection made during a run (a streamed read's, a lookup's) is made on
-// a worker while the run's beat is asked: the driver's connect, held until
-// the beat has been asked, ends whole and the connection runs statements.
-TEST_P(Statements, AConnectionMadeDuringARunKeepsItsBeatAsked) {
-    TestDatabase db = fresh();
-    dbtest::fillStates(db);
-    Pool::closeIdle(db.connectStr());
-    const dbtest::FaultsOffAtEnd faultsOff;
-    int asked = 0;
-    {
-        const ScopedRunBeat beat([&asked] {
-            if (++asked == 1) plat::db::faults::releaseCall();
-            return true;
-        });
-        plat::db::faults::holdCall();
-        Lease lease = Pool::checkout(db.connectStr());
-        EXPECT_GE(asked, 1) << "the connect was made on this thread, the beat not asked";
-        plat::db::faults::releaseCall();
-        Statement st(lease);
-        std::string n;
-        ASSERT_TRUE(st.execute("select count(*) from state") && st.fetch());
-        st.text(1, n);
-        EXPECT_EQ(n, "200");
-    }
-}
-
 // A read whose driver answers as its Cancel comes (the rows of a block read,
 // the result still open) is let go of whole on a thread of its own: the
 // calling thread never waits for the driver's free of a long result, the
