@@ -344,10 +344,8 @@ void Connection::awaitClosing() {
     // interrupt is a no-op when it comes before the engine's step begins.
     // The engine is interrupted again until the worker is done (nothing
     // else of the connection runs meanwhile).
-    const std::chrono::milliseconds tick(Statement::kWatchMillis);
-    if (dialect() == Dialect::SQLite)
-        while (!closing_->waitFor(tick)) cancel(nullptr);
-    closing_->wait();
+    while (!closing_->waitFor(std::chrono::milliseconds(Statement::kWatchMillis)))
+        if (dialect() == Dialect::SQLite) cancel(nullptr);
     closing_.reset();
 }
 

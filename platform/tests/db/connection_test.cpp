@@ -48,6 +48,48 @@ std::string missingPath() { return testsupport::tempDir() + "/nowhere/Corlith40.
 class Statements : public testsupport::EachDatabase {};
 class SchemaSteps : public testsupport::EachDatabase {};
 
+// Lets the held driver calls go once the test's call has answered (after
+// `pause`, so a statement that did not wait would run first), or, if it
+// never answers, after a long while, which the test asks about: how loaded
+// the machine is changes nothing.
+class ReleaseOnceAnswered {
+public:
+    explicit ReleaseOnceAnswered(std::chrono::milliseconds pause = {})
+        : thread_([this, pause] {
+              {
+                  std::unique_lock lock(m_);
+                  if (!answeredNow_.wait_for(lock, std::chrono::seconds(60), [this] { return answered_; }))
+                      unanswered_ = true;
+              }
+              std::this_thread::sleep_for(pause);
+              released_ = true;
+              plat::db::faults::releaseCall();
+          }) {}
+    ~ReleaseOnceAnswered() { join(); }
+    void answered() {
+        {
+            std::lock_guard lock(m_);
+            answered_ = true;
+        }
+        answeredNow_.notify_one();
+    }
+    // Answered, and the calls let go.
+    void join() {
+        answered();
+        if (thread_.joinable()) thread_.join();
+    }
+    bool releasedUnanswered() const { return unanswered_; }
+    bool released() const { return released_; }
+
+private:
+    std::mutex m_;
+    std::condition_variable answeredNow_;
+    bool answered_ = false;
+    std::atomic<bool> unanswered_{false};
+    std::atomic<bool> released_{false};
+    std::thread thread_;  // last: it starts once the rest is made
+};
+
 }  // namespace
 
 TEST(ConnectString, ParsesEditsAndWritesBack) {
@@ -630,23 +672,9 @@ TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
         // never does, after a long while, which fails the test): how loaded
         // the machine is changes nothing. A short pause after the answer lets
         // a next statement that did not wait run before the release.
-        std::atomic<bool> released{false};
-        std::atomic<bool> releasedUnanswered{false};
-        std::mutex answeredMutex;
-        std::condition_variable answeredNow;
-        bool answered = false;
         plat::db::faults::holdCall();
         plat::db::faults::holdCancel();
-        std::thread release([&] {
-            {
-                std::unique_lock lock(answeredMutex);
-                if (!answeredNow.wait_for(lock, std::chrono::seconds(60), [&] { return answered; }))
-                    releasedUnanswered = true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            released = true;
-            plat::db::faults::releaseCall();
-        });
+        ReleaseOnceAnswered release(std::chrono::milliseconds(50));
         Statement st(lease);
         bool ran = true;
         if (plain) {
@@ -655,19 +683,16 @@ TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
         } else {
             ran = st.execute("select name from state order by name", [] { return false; });
         }
-        {
-            std::lock_guard lock(answeredMutex);
-            answered = true;
-        }
-        answeredNow.notify_one();
+        release.answered();
         EXPECT_FALSE(ran);
-        EXPECT_FALSE(releasedUnanswered) << "it answered only once the driver was let go";
+        EXPECT_FALSE(release.releasedUnanswered()) << "it answered only once the driver was let go";
         EXPECT_TRUE(st.cancelled());
         EXPECT_EQ(st.error().sqlState, "HY008");
         EXPECT_FALSE(st.fetch());
         // Its next run waits for the close the worker was left with.
         EXPECT_EQ(count(other), "200");
-        EXPECT_TRUE(released) << "a statement of the connection ran while the driver was still in the one left";
+        EXPECT_TRUE(release.released())
+            << "a statement of the connection ran while the driver was still in the one left";
         Statement next(lease);
         EXPECT_EQ(count(next), "200");
         EXPECT_EQ(count(st), "200") << "a new handle for the statement left";
@@ -686,26 +711,12 @@ TEST_P(Statements, ACancelThatCameBeforeTheStepStillStopsTheCallLeftToTheWorker)
     TestDatabase db = fresh();
     Lease lease = Pool::checkout(db.connectStr());
     const dbtest::FaultsOffAtEnd faultsOff;
-    std::mutex m;
-    std::condition_variable answeredNow;
-    bool answered = false;
     plat::db::faults::holdCall();  // the worker reaches the driver only after the cancel
-    std::thread release([&] {
-        {
-            std::unique_lock lock(m);
-            answeredNow.wait_for(lock, std::chrono::seconds(60), [&] { return answered; });
-        }
-        plat::db::faults::releaseCall();
-    });
+    ReleaseOnceAnswered release;
     Statement st(lease);
     EXPECT_FALSE(st.execute("with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n",
                             [] { return false; }));
     EXPECT_TRUE(st.cancelled());
-    {
-        std::lock_guard lock(m);
-        answered = true;
-    }
-    answeredNow.notify_one();
     release.join();  // the worker now steps the endless count, its interrupt long gone
     Statement next(lease);
     std::string one;
@@ -722,18 +733,7 @@ TEST_P(Statements, ACancelIsHeardWhileAnotherStatementOfTheConnectionIsLeftToThe
     dbtest::fillStates(db);
     Lease lease = Pool::checkout(db.connectStr());
     const dbtest::FaultsOffAtEnd faultsOff;
-    std::mutex m;
-    std::condition_variable answeredNow;
-    bool answered = false;
-    std::atomic<bool> releasedUnanswered{false};
-    std::thread release([&] {
-        {
-            std::unique_lock lock(m);
-            if (!answeredNow.wait_for(lock, std::chrono::seconds(60), [&] { return answered; }))
-                releasedUnanswered = true;
-        }
-        plat::db::faults::releaseCall();
-    });
+    ReleaseOnceAnswered release;
     const char* sql = "select name from state order by name";
     bool goOn = true;
     Statement read(lease);
@@ -744,13 +744,8 @@ TEST_P(Statements, ACancelIsHeardWhileAnotherStatementOfTheConnectionIsLeftToThe
     plat::db::faults::holdCall();  // the read's block too
     goOn = false;
     const bool fetched = read.fetch();
-    {
-        std::lock_guard lock(m);
-        answered = true;
-    }
-    answeredNow.notify_one();
     release.join();
-    EXPECT_FALSE(releasedUnanswered) << "a cancelled read waited for the call left before it";
+    EXPECT_FALSE(release.releasedUnanswered()) << "a cancelled read waited for the call left before it";
     EXPECT_FALSE(fetched);
     EXPECT_TRUE(left.cancelled());
     EXPECT_TRUE(read.cancelled());
@@ -778,21 +773,7 @@ TEST_P(Statements, AReadStoppedByItsCancelIsLetGoOfOffTheCallingThread) {
     };
     for (const bool plain : {false, true}) {
         SCOPED_TRACE(plain ? "watched by the run beat" : "watched by its caller");
-        std::atomic<bool> released{false};
-        std::atomic<bool> releasedUnanswered{false};
-        std::mutex answeredMutex;
-        std::condition_variable answeredNow;
-        bool answered = false;
-        std::thread release([&] {
-            {
-                std::unique_lock lock(answeredMutex);
-                if (!answeredNow.wait_for(lock, std::chrono::seconds(60), [&] { return answered; }))
-                    releasedUnanswered = true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            released = true;
-            plat::db::faults::releaseCall();
-        });
+        ReleaseOnceAnswered release(std::chrono::milliseconds(50));
         bool goOn = true;
         const auto watch = [&goOn] { return goOn; };
         Statement st(lease);
@@ -806,18 +787,15 @@ TEST_P(Statements, AReadStoppedByItsCancelIsLetGoOfOffTheCallingThread) {
             plat::db::faults::holdFree();
             read = st.fetch();
         }
-        {
-            std::lock_guard lock(answeredMutex);
-            answered = true;
-        }
-        answeredNow.notify_one();
+        release.answered();
         EXPECT_FALSE(read) << "a stopped read is a failure, never a short result";
-        EXPECT_FALSE(releasedUnanswered) << "the read waited for the driver's free";
+        EXPECT_FALSE(release.releasedUnanswered()) << "the read waited for the driver's free";
         EXPECT_TRUE(st.cancelled());
         EXPECT_EQ(st.error().sqlState, "HY008");
         Statement next(lease);
         EXPECT_EQ(count(next), "200");
-        EXPECT_TRUE(released) << "a statement of the connection ran while the driver still freed the one stopped";
+        EXPECT_TRUE(release.released())
+            << "a statement of the connection ran while the driver still freed the one stopped";
         EXPECT_EQ(count(st), "200") << "a new handle for the statement stopped";
         release.join();
     }
@@ -833,31 +811,15 @@ TEST_P(Statements, ACancelIsHeardWhileAnotherConnectionsCallIsLeftToTheWorker) {
     Lease first = Pool::checkout(db.connectStr());
     Lease second = Pool::checkout(db.connectStr());
     const dbtest::FaultsOffAtEnd faultsOff;
-    std::mutex m;
-    std::condition_variable answeredNow;
-    bool answered = false;
-    std::atomic<bool> releasedUnanswered{false};
-    std::thread release([&] {
-        {
-            std::unique_lock lock(m);
-            if (!answeredNow.wait_for(lock, std::chrono::seconds(60), [&] { return answered; }))
-                releasedUnanswered = true;
-        }
-        plat::db::faults::releaseCall();
-    });
+    ReleaseOnceAnswered release;
     const char* sql = "select name from state order by name";
     plat::db::faults::holdCall();
     plat::db::faults::holdCall();  // the second connection's call too
     Statement a(first), b(second);
     EXPECT_FALSE(a.execute(sql, [] { return false; }));
     EXPECT_FALSE(b.execute(sql, [] { return false; }));
-    {
-        std::lock_guard lock(m);
-        answered = true;
-    }
-    answeredNow.notify_one();
     release.join();
-    EXPECT_FALSE(releasedUnanswered) << "a cancelled call waited for a driver";
+    EXPECT_FALSE(release.releasedUnanswered()) << "a cancelled call waited for a driver";
     EXPECT_TRUE(a.cancelled());
     EXPECT_TRUE(b.cancelled());
     for (Statement* st : {&a, &b}) {
