@@ -327,8 +327,9 @@ public:
     CString GetLeaseWaterShareCategoryName(LONG waterleaseID, LONG* watersharecategoryID, CString* abbreviation);
 
     // -- share allocations (acre-feet per share). The outs are written only
-    // with an allocation above 0. "WaterTypeFlow" (default "1") nonzero: a
-    // source type has its water type's allocation, else its own.
+    // with an allocation above 0; E_FAIL when a select did not run (a missing
+    // row is no failure). "WaterTypeFlow" (default "1") nonzero: a source
+    // type has its water type's allocation, else its own.
     LONG GetShareAllocation(LONG watersourcetypeID, double* shareAllocation);
     LONG GetShareAllocationWaterTypeUser(LONG watertypeuserID, double* shareAllocation);  // E_FAIL: no holding
     LONG GetLeaseShareAllocation(LONG waterleaseID, double* shareAllocation);

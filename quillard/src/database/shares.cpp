@@ -3,9 +3,11 @@
 // holding was made with, with the original inventory it gives.
 //
 // An allocation counts only when it is above 0.0; outs are written only with
-// one. "WaterTypeFlow" (default "1") is read afresh on every call: nonzero, a
+// one. One that could not be read (its select failed) answers E_FAIL.
+// "WaterTypeFlow" (default "1") is read afresh on every call: nonzero, a
 // source type has its water type's allocation; "0", its own.
 #include <cstdlib>
+#include <optional>
 
 #include "detail.h"
 #include "quillard/kestranewaterlease.h"
@@ -25,38 +27,46 @@ namespace {
 
 bool typeFlows() { return std::atol(QuillardApp.getProfileString("WaterTypeFlow", "1")) != 0; }
 
-// The one row of a select, read by `read` when there is one.
+// The one row of a select, read by `read` when there is one. False when the
+// select did not run.
 template <class Set, class Read>
 bool readRow(CDatabase* db, const CString& sql, Read read) {
     Set set(db);
-    if (!openSnapshot(set, sql) || !onLiveRow(set)) return false;
-    read(set);
+    if (!openSnapshot(set, sql)) return false;
+    if (onLiveRow(set)) read(set);
     return true;
 }
 
-double typeAllocation(CDatabase* db, LONG watertypeID) {
+// 0.0 when the water type is missing; none when its select did not run.
+std::optional<double> typeAllocation(CDatabase* db, LONG watertypeID) {
     double allocation = 0.0;
-    readRow<kestraneWaterType>(db, withNumber("select * from WaterType where waterTypeID = ", watertypeID),
-                               [&](const kestraneWaterType& t) { allocation = t.shareAllocation; });
+    if (!readRow<kestraneWaterType>(db, withNumber("select * from WaterType where waterTypeID = ", watertypeID),
+                                    [&](const kestraneWaterType& t) { allocation = t.shareAllocation; }))
+        return std::nullopt;
     return allocation;
 }
 
-// The allocation of a source type: its water type's or its own. -1 through
-// `watertypeID` when the source type is missing.
-double sourceTypeAllocation(CDatabase* db, LONG watersourcetypeID) {
+// The allocation of a source type: its water type's or its own; 0.0 when
+// either is missing, none when a select did not run.
+std::optional<double> sourceTypeAllocation(CDatabase* db, LONG watersourcetypeID) {
     LONG watertypeID = -1;
     double allocation = 0.0;
-    readRow<kestraneWaterSourceType>(
-        db, withNumber("select * from WaterSourceType where watersourcetypeID = ", watersourcetypeID),
-        [&](const kestraneWaterSourceType& st) {
-            watertypeID = st.watertypeID;
-            allocation = st.shareAllocation;
-        });
+    if (!readRow<kestraneWaterSourceType>(
+            db, withNumber("select * from WaterSourceType where watersourcetypeID = ", watersourcetypeID),
+            [&](const kestraneWaterSourceType& st) {
+                watertypeID = st.watertypeID;
+                allocation = st.shareAllocation;
+            }))
+        return std::nullopt;
     return typeFlows() ? typeAllocation(db, watertypeID) : allocation;
 }
 
-void putAllocation(double* out, double allocation) {
-    if (out && allocation > 0.0) *out = allocation;
+// 0 with the allocation put out when it is above 0.0; E_FAIL when it could
+// not be read (a failed select is not a missing row).
+LONG putAllocation(double* out, std::optional<double> allocation) {
+    if (!allocation) return E_FAIL;
+    if (out && *allocation > 0.0) *out = *allocation;
+    return 0;
 }
 
 double firstValue(const CString& connect, const CString& sql) {
@@ -68,8 +78,7 @@ double firstValue(const CString& connect, const CString& sql) {
 }  // namespace
 
 LONG kestraneCDatabase::GetShareAllocation(LONG watersourcetypeID, double* shareAllocation) {
-    putAllocation(shareAllocation, sourceTypeAllocation(m_pDatabase, watersourcetypeID));
-    return 0;
+    return putAllocation(shareAllocation, sourceTypeAllocation(m_pDatabase, watersourcetypeID));
 }
 
 LONG kestraneCDatabase::GetShareAllocationWaterTypeUser(LONG watertypeuserID, double* shareAllocation) {
@@ -78,8 +87,7 @@ LONG kestraneCDatabase::GetShareAllocationWaterTypeUser(LONG watertypeuserID, do
                                    withNumber("select * from WaterTypeUser where watertypeuserID = ", watertypeuserID),
                                    [&](const kestraneWaterTypeUser& h) { watersourcetypeID = h.watersourcetypeID; });
     if (watersourcetypeID < 0) return E_FAIL;
-    putAllocation(shareAllocation, sourceTypeAllocation(m_pDatabase, watersourcetypeID));
-    return 0;
+    return putAllocation(shareAllocation, sourceTypeAllocation(m_pDatabase, watersourcetypeID));
 }
 
 LONG kestraneCDatabase::GetLeaseShareAllocation(LONG waterleaseID, double* shareAllocation) {

@@ -406,11 +406,13 @@ LONG kestraneCDatabase::SystemResetInventory(HWND owner) {
         LeasedShares leases;
         if (!leases.read(m_pDatabase)) return E_FAIL;
         std::unordered_map<LONG, double> allocations;
-        auto allocationOf = [&](LONG watersourcetypeID) {
+        // None when it could not be read (a Cancel stops its select): the
+        // holdings are not worked out at an allocation of 0.
+        auto allocationOf = [&](LONG watersourcetypeID) -> std::optional<double> {
             const auto known = allocations.find(watersourcetypeID);
             if (known != allocations.end()) return known->second;
             double allocation = 0.0;
-            GetShareAllocation(watersourcetypeID, &allocation);
+            if (GetShareAllocation(watersourcetypeID, &allocation) != 0) return std::nullopt;
             return allocations[watersourcetypeID] = allocation;
         };
         // Each holding's key, source type and shares; the new inventory is
@@ -431,7 +433,9 @@ LONG kestraneCDatabase::SystemResetInventory(HWND owner) {
         LONG status = 0, done = 0;
         for (const Holding& h : holdings) {
             if (!goesOn(*this, "Holding", ++done, static_cast<LONG>(holdings.size()))) return E_ABORT;
-            const double allocation = allocationOf(h.sourceType);
+            const std::optional<double> read = allocationOf(h.sourceType);
+            if (!read) return E_FAIL;
+            const double allocation = *read;
             double acreFt = quillard::dbSharesToAcreFt(h.shares, allocation);
             // The leases count at the holding's allocation, which a source
             // type below 1 does not have.

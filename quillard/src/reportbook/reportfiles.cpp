@@ -2,11 +2,15 @@
 // installation into the install drive's Reports folder.
 #include "quillard/reportfiles.h"
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string_view>
 #include <system_error>
 
+#include "platform/diaglog.h"
 #include "platform/paths.h"
 #include "quillard/quillard.h"
 #include "quillard/reportids.h"
@@ -44,6 +48,49 @@ const quillard::ReportFile kFiles[] = {
     {reportid::ExtraInventories, "VantorelInventoryExtra.sql", textOf("VantorelInventoryExtra.sql")},
 };
 
+// The texts earlier versions of the system installed, by file name, as the
+// FNV-1a hash of their bytes: a file that still holds one of them was never
+// edited by the office and is brought up to date. When a file's text in
+// quillard/reports changes, the hash of the text it had goes here.
+struct EarlierText {
+    const char* name;
+    uint64_t hash;
+};
+// clang-format off
+constexpr EarlierText kEarlier[] = {
+    {"VantorelInventoryExtra.sql", 0x1d12774ad0749d84ULL},
+    {"VantorelListCategory.sql", 0x4d276088c1a3bfd0ULL},
+    {"VantorelListCategory.sql", 0x133e3cf8f911ef30ULL},
+    {"VantorelListCategoryNone.sql", 0x6cda9122d52b1b97ULL},
+    {"VantorelListInvalidOrders.sql", 0xf298cf47612a4953ULL},
+    {"VantorelListUsers.sql", 0x7b8eb8c963644d4eULL},
+    {"VantorelListUsersGates.sql", 0x4b7985dc5f0afa90ULL},
+    {"VantorelListUsersInv.sql", 0xd6f437bf7e3c4739ULL},
+    {"VantorelListUsersLabel.sql", 0xbf251e498776af09ULL},
+};
+// clang-format on
+
+uint64_t fnv1a(std::string_view bytes) {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    for (const char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001b3ULL;
+    }
+    return h;
+}
+
+// Whether the file at `path` holds a text an earlier version installed as `name`.
+bool holdsEarlierText(const std::string& path, const char* name) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) return false;
+    const uint64_t hash = fnv1a(text.str());
+    for (const EarlierText& e : kEarlier)
+        if (e.hash == hash && std::strcmp(e.name, name) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 namespace quillard {
@@ -70,8 +117,13 @@ int installReportFiles(std::string* error) {
     for (const ReportFile& f : kFiles) {
         // Found whatever the letter case of the name on the disk.
         const std::string path = plat::paths::toLinux(drive + kReportFolder + "\\" + f.name);
-        if (path.empty() || fs::exists(path, ec)) continue;
-        std::ofstream out(path, std::ios::binary);
+        if (path.empty()) continue;
+        if (fs::exists(path, ec)) {
+            // An office's own text stays; one an earlier version put there is replaced.
+            if (!holdsEarlierText(path, f.name)) continue;
+            plat::diag::log("reports: %s brought up to date", path.c_str());
+        }
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << f.text;
         out.close();
         if (!out) {

@@ -12,6 +12,7 @@
 #include "inventoryfixture.h"
 #include "databook.h"
 #include "platform/dbconnection.h"
+#include "platform/diaglog.h"
 #include "platform/paths.h"
 #include "quillard/quillardbook.h"
 #include "testsupport/faults.h"
@@ -217,16 +218,25 @@ TEST_P(SystemReset, ChosenAssessmentsGoWithTheirBillsAndAnInvalidLeaseGivesNothi
 
 TEST_P(SystemReset, AFailureAnywhereLeavesEveryTableAsItWasWithOneBoxAndOneLoggedError) {
     invalidLease("2025-12-31 23:59:59");
-    bool leaseStepFailed = false;
+    bool leaseStepFailed = false, allocationReadFailed = false;
     testsupport::atEachFailurePoint(db(), [&] {
         desk.clearBoxes();
         book().bookLogSetErrorCount(0);
+        const size_t logged = plat::diag::text().size();
         const LONG result = run({IDYES, IDYES, IDYES});
         if (!plat::db::faults::fired()) return;
         EXPECT_EQ(result, E_FAIL);
         ASSERT_EQ(desk.boxes().size(), 4u) << plat::db::faults::firedSql();
         EXPECT_EQ(book().bookLogGetErrorCount(), 1) << plat::db::faults::firedSql();
-        const std::string sql = lower(plat::db::faults::firedSql());
+        std::string sql = lower(plat::db::faults::firedSql());
+        std::erase_if(sql, [](char c) { return c == '"' || c == '[' || c == ']' || c == '`'; });
+        // A holding's allocation that could not be read is not taken as 0:
+        // the holdings stop there, none worked out at it.
+        if (sql.find("from watersourcetype where") != std::string::npos ||
+            sql.find("from watertype where") != std::string::npos) {
+            allocationReadFailed = true;
+            EXPECT_EQ(plat::diag::text().substr(logged).find("share allocation of 0"), std::string::npos) << sql;
+        }
         // The valid lease's new inventory ("update [waterlease] set ...", quoted as each database quotes).
         if (sql.rfind("update", 0) == 0 && sql.find("waterlease") < 12) {
             leaseStepFailed = true;
@@ -235,6 +245,7 @@ TEST_P(SystemReset, AFailureAnywhereLeavesEveryTableAsItWasWithOneBoxAndOneLogge
         }
     });
     EXPECT_TRUE(leaseStepFailed);
+    EXPECT_TRUE(allocationReadFailed);
     EXPECT_DOUBLE_EQ(db().scalarDouble("select waterAcreFt from WaterTypeUser"), 15.0);  // the last run, whole
     EXPECT_EQ(db().count("WaterLease"), 1);
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -433,6 +434,33 @@ TEST_P(ReportsPageTest, TheEightReportFilesAreInstalledWhenMissingAndRunFromTheI
         out << "select nameL as Last from users order by nameL;";
     }
     EXPECT_EQ(quillard::installReportFiles(&why), 0);
+    // A file as an earlier version wrote it (its order left ties to the
+    // database) is brought up to date; one edited from it stays.
+    const auto put = [](const std::string& path, const std::string& text) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+    };
+    const auto fileText = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string earlier =
+        "select a.nameL as Last, a.nameF as First, a.nameM as M, a.addr_ln_1 as Address, b.name as City, c.abbrv as "
+        "ST, a.zip as Zip\nfrom users a, city b, state c\nwhere b.cityID = a.cityID and c.stateID = a.stateID\norder "
+        "by a.nameL, a.nameF, a.nameM;\n";
+    const std::string label = reportsFolder() + "/VantorelListUsersLabel.sql";
+    for (const auto& [text, replaced] : {std::pair{earlier, true}, std::pair{earlier + "-- mine\n", false}}) {
+        SCOPED_TRACE(replaced ? "as written" : "edited");
+        put(users, text);
+        put(label, text);  // another file's earlier text is the office's own here
+        EXPECT_EQ(quillard::installReportFiles(&why), replaced ? 1 : 0) << why;
+        EXPECT_EQ(fileText(users), replaced ? quillard::reportFile(quillard::reportid::MasterUserList)->text : text);
+        EXPECT_EQ(fileText(label), text);
+    }
+    put(users, "select nameL as Last from users order by nameL;");
+    put(label, quillard::reportFile(quillard::reportid::MailingLabels)->text);
 
     struct Case {
         int button;  // 0: no button a person sees
