@@ -395,6 +395,8 @@ void bookpageWaterTypeUser::systemReset(HWND dialog) {
     if (book) book->bookLogSetErrorCount(errors);
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
     if (!shown) bookpageChange();
+    // The holder whose holdings the page lists again is the one its box shows.
+    if (m_nUser > 0) brastow::controls::selectByData(dialog, kUser, m_nUser);
 }
 
 // ---- the holdings
