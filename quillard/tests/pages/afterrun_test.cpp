@@ -7,17 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bookpagewatertypeuser.h"
-#include "brastow/runprogress.h"
 #include "meterpagefixture.h"
-#include "platform/dbconnection.h"
-#include "runwatch.h"
-#include "testsupport/faults.h"
+#include "runendings.h"
 
 using namespace metertest;
 
@@ -173,39 +169,6 @@ protected:
         return out.str();
     }
 
-    // The run ended each way in turn, the windows held against the database
-    // after each: cancelled at the second look its Running window offers
-    // Cancel, then failed at its 1st, 2nd, 4th, 8th... statement until a try
-    // meets no failure or fails only once its rows are stored: that one ran
-    // whole.
-    void endEachWay(const std::function<void()>& ready, const std::function<void()>& press,
-                    const std::function<std::string()>& agrees) {
-        {
-            SCOPED_TRACE("cancelled part way");
-            ready();
-            const auto changed = testsupport::rowsSince(db());
-            testsupport::RunWatch watch(press, &desk);
-            const testsupport::RunSeen seen = watch.run(1);
-            EXPECT_TRUE(seen.clicked) << "Running offered Cancel at " << seen.shown() << " looks";
-            EXPECT_EQ(changed(), "");
-            EXPECT_EQ(agrees(), "");
-        }
-        for (long point = 1;; point *= 2) {
-            SCOPED_TRACE("statement " + std::to_string(point) + " failing");
-            ready();
-            const auto changed = testsupport::rowsSince(db());
-            plat::db::faults::failStatement(point);
-            press();
-            const bool fired = plat::db::faults::fired();
-            const std::string sql = plat::db::faults::firedSql();
-            plat::db::faults::off();
-            desk.pump();
-            EXPECT_EQ(agrees(), "") << (fired ? "failed: " + sql : std::string("the run went through"));
-            // A failure after the commit (in what the run shows next) ends it too.
-            if (!fired || !changed().empty()) break;
-        }
-    }
-
     LONG first = 0, july = 0;
 };
 
@@ -214,22 +177,24 @@ TEST_P(AfterRun, CreateOrdersLeavesTheDialogAndTheMeterPageShowingWhatIsStored) 
     p.click(Page::kDisburse);
     desk.pump();
     Dialog dlg = desk.find("Meter Volume Disbursements");
-    endEachWay(
-        [&] {
-            if (dlg.items(MeterWaterTypeUserList::kId).empty()) {
-                dlg.selectAt(MeterShareHolderList::kId, 0);
-                const size_t n = dlg.items(MeterShareHolderInventoryList::kId).size();
-                for (size_t i = 0; i < n; ++i)
-                    dlg.selectAt(MeterShareHolderInventoryList::kId, static_cast<int>(i)).click(Dlg::kAdd);
-            }
-            dlg.click(Dlg::kWaterfall).click(Dlg::kCalculate);
-            desk.clearBoxes();
-        },
-        [&] {
-            dlg.click(Dlg::kCreateOrders);
-            desk.pump();
-        },
-        [&] { return disbursementAgrees(dlg) + meterPageAgrees(); });
+    endEachWay(db(), desk,
+               {.ready =
+                    [&] {
+                        if (dlg.items(MeterWaterTypeUserList::kId).empty()) {
+                            dlg.selectAt(MeterShareHolderList::kId, 0);
+                            const size_t n = dlg.items(MeterShareHolderInventoryList::kId).size();
+                            for (size_t i = 0; i < n; ++i)
+                                dlg.selectAt(MeterShareHolderInventoryList::kId, static_cast<int>(i)).click(Dlg::kAdd);
+                        }
+                        dlg.click(Dlg::kWaterfall).click(Dlg::kCalculate);
+                        desk.clearBoxes();
+                    },
+                .press =
+                    [&] {
+                        dlg.click(Dlg::kCreateOrders);
+                        desk.pump();
+                    },
+                .agrees = [&] { return disbursementAgrees(dlg) + meterPageAgrees(); }});
     EXPECT_EQ(count("select count(*) from WaterMeterOrder where watermeterreadID = " + n(july)), 2);
 }
 
@@ -243,33 +208,36 @@ TEST_P(AfterRun, SystemResetLeavesThePagesShowingWhatIsStored) {
         n(first) + ", -1, 6, '2026-07-01 00:00:00', '2026-07-31 23:59:59', 3, '2026-07-01 08:00:00', 0, 'Drought', " +
         n(north) + ", 2, 1)");
     chooseOnMeterPage();
-    endEachWay(
-        [&] {
-            Dialog shares = page("User Shares");
-            lookUpUser(shares, Shares::kUser, "Bak", "Baker, Ann");
-            desk.clearBoxes();
-        },
-        [&] {
-            desk.answers({IDYES, IDYES, IDYES});
-            dialog().click(Shares::kSystemReset);
-            desk.pump();
-        },
-        [&] {
-            std::ostringstream out;
-            // The page it ran on: the holder still chosen with his holdings,
-            // and the season's extra inventories.
-            Dialog shares = dialog();
-            if (shares.selected(Shares::kUser) != "Baker, Ann")
-                out << "holder chosen: \"" << shares.selected(Shares::kUser) << "\"\n";
-            const size_t holdings = static_cast<size_t>(count("select count(*) from WaterTypeUser"));
-            if (shares.items(Shares::kList).size() != holdings)
-                out << "holdings: " << shares.items(Shares::kList).size() << " listed, " << holdings << " held\n";
-            const size_t extras = static_cast<size_t>(count("select count(distinct grpID) from Inventory"));
-            if (shares.items(Shares::kExtraList).size() != extras)
-                out << "extra inventories: " << shares.items(Shares::kExtraList).size() << " listed, " << extras
-                    << " held\n";
-            return out.str() + meterPageAgrees();
-        });
+    // The page the reset ran on: the holder still chosen with his holdings,
+    // and the season's extra inventories.
+    const auto sharesAgree = [&] {
+        std::ostringstream out;
+        Dialog shares = dialog();
+        if (shares.selected(Shares::kUser) != "Baker, Ann")
+            out << "holder chosen: \"" << shares.selected(Shares::kUser) << "\"\n";
+        const auto holdings = static_cast<size_t>(count("select count(*) from WaterTypeUser"));
+        if (shares.items(Shares::kList).size() != holdings)
+            out << "holdings: " << shares.items(Shares::kList).size() << " listed, " << holdings << " held\n";
+        const auto extras = static_cast<size_t>(count("select count(distinct grpID) from Inventory"));
+        if (shares.items(Shares::kExtraList).size() != extras)
+            out << "extra inventories: " << shares.items(Shares::kExtraList).size() << " listed, " << extras
+                << " held\n";
+        return out.str();
+    };
+    endEachWay(db(), desk,
+               {.ready =
+                    [&] {
+                        Dialog shares = page("User Shares");
+                        lookUpUser(shares, Shares::kUser, "Bak", "Baker, Ann");
+                        desk.clearBoxes();
+                    },
+                .press =
+                    [&] {
+                        desk.answers({IDYES, IDYES, IDYES});
+                        dialog().click(Shares::kSystemReset);
+                        desk.pump();
+                    },
+                .agrees = [&] { return sharesAgree() + meterPageAgrees(); }});
     EXPECT_EQ(count("select count(*) from WaterMeterOrder"), 0);
     EXPECT_EQ(count("select count(*) from Inventory"), 0);
     EXPECT_EQ(value("select waterAcreFt from WaterTypeUser where watertypeuserID = " + n(first)), 30);
