@@ -70,9 +70,8 @@ protected:
     }
 
     double ordered(LONG readingID) {
-        return value(
-            "select sum(b.waterOrder) from WaterMeterOrder a, WaterOrder b where a.watermeterreadID = " +
-            n(readingID) + " and b.waterorderID = a.waterorderID");
+        return value("select sum(b.waterOrder) from WaterMeterOrder a, WaterOrder b where a.watermeterreadID = " +
+                     n(readingID) + " and b.waterorderID = a.waterorderID");
     }
 
     // A list of Baker's inventories (caption, inventory, shares...) against
@@ -99,12 +98,11 @@ protected:
     std::string meterPageAgrees() {
         std::ostringstream out;
         Dialog p = meterPage();
-        const Rows held =
-            db().rows("select watermeterreadID, end_dt, waterUoMvolume from WaterMeterReadings where watergateID = " +
-                      n(gate7) + " order by end_dt desc, strt_dt desc");
+        const Rows held = db().rows(
+            "select watermeterreadID, end_dt, waterUoMvolume from WaterMeterReadings where watergateID = " + n(gate7) +
+            " order by end_dt desc, strt_dt desc");
         const Rows shown = p.rows(Page::kReadings);
-        if (shown.size() != held.size())
-            out << "readings: " << shown.size() << " shown, " << held.size() << " held\n";
+        if (shown.size() != held.size()) out << "readings: " << shown.size() << " shown, " << held.size() << " held\n";
         int chosen = -1;
         for (size_t i = 0; i < std::min(shown.size(), held.size()); ++i) {
             const LONG id = std::atol(held[i][0].c_str());
@@ -134,9 +132,8 @@ protected:
     std::string disbursementAgrees(const Dialog& dlg) {
         std::ostringstream out;
         holdingsAgree(dlg.rows(MeterShareHolderInventoryList::kId), "the dialog's inventories", out);
-        const double balance = value("select waterUoMvolume from WaterMeterReadings where watermeterreadID = " +
-                                     n(july)) -
-                               ordered(july);
+        const double balance =
+            value("select waterUoMvolume from WaterMeterReadings where watermeterreadID = " + n(july)) - ordered(july);
         std::ostringstream figure;
         figure.precision(2);
         figure << std::fixed << balance;
@@ -146,8 +143,9 @@ protected:
         const Rows orders = db().rows(
             "select b.waterOrder, c.waterAcreFt from WaterMeterOrder a, WaterOrder b, WaterTypeUser c where "
             "a.watermeterreadID = " +
-            n(july) + " and b.waterorderID = a.waterorderID and c.watertypeuserID = b.userID order by "
-                      "a.watermeeterorderID");
+            n(july) +
+            " and b.waterorderID = a.waterorderID and c.watertypeuserID = b.userID order by "
+            "a.watermeeterorderID");
         if (!orders.empty()) {
             if (rows.size() != orders.size())
                 out << "orders: " << rows.size() << " shown, " << orders.size() << " held\n";
