@@ -2,6 +2,7 @@
 // dialog procedure that turns the page's buttons into its operations.
 #include "bookpageordermeter.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -528,14 +529,22 @@ void bookpageOrderMeter::showMeterAgain() {
         if (row >= 0 && row < m_pHolders->GetListCtrl().GetItemCount())
             holder = static_cast<LONG>(m_pHolders->GetListCtrl().GetItemData(row));
     }
+    CListCtrl& readings = m_pReadings->GetListCtrl();
+    const int top = readings.GetTopIndex();
     bookpageMeterInit(m_hDlg, m_lMeter);
     if (m_hCalReading) EnableWindow(m_hCalReading, TRUE);
     enableButtons({kAdd}, true);
     enableButtons({kSave, kDelete, kDisburse, kDeleteOrders, kMeterResetDelete}, false);
+    // The rows scrolled as they were: the page's last row in view, then its first.
+    if (const int count = readings.GetItemCount(); count > 0 && top > 0) {
+        readings.EnsureVisible(std::min(count - 1, top + std::max(readings.GetCountPerPage(), 1) - 1), FALSE);
+        readings.EnsureVisible(std::min(count - 1, top), FALSE);
+    }
     const LONG row = reading > 0 ? m_pReadings->ReadingExists(reading) : -1;
     if (row < 0) return;
     // As a click on it: its figures, its holders and the buttons of its kind.
     m_pReadings->SetCurSelection(row, TRUE);
+    readings.EnsureVisible(static_cast<int>(row), FALSE);
     if (holder <= 0 || !m_pHolders) return;
     for (int i = 0, n = m_pHolders->GetListCtrl().GetItemCount(); i < n; ++i)
         if (static_cast<LONG>(m_pHolders->GetListCtrl().GetItemData(i)) == holder) {

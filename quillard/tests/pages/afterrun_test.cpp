@@ -241,6 +241,26 @@ TEST_P(AfterRun, SystemResetLeavesThePagesShowingWhatIsStored) {
     EXPECT_EQ(value("select waterAcreFt from WaterTypeUser where watertypeuserID = " + n(first)), 30);
 }
 
+// Back on the Meter page after another page, a long list of readings is read
+// again where the clerk left it: the reading chosen far down still chosen,
+// the rows scrolled as they were.
+TEST_P(AfterRun, TheMeterPageReadAgainKeepsTheReadingChosenWhereItWasScrolled) {
+    for (int day = 1; day <= 28; ++day) {
+        const std::string at = std::string("2026-05-") + (day < 10 ? "0" : "") + std::to_string(day) + " 12:00:00";
+        reading(gate7, 900 + day, 1, at, at);
+    }
+    Dialog p = meterPage();
+    chooseMeter(p, "Gate 7");
+    p.select(Page::kReadings, "05-03-26");
+    CListCtrl& list = meter().readingList()->GetListCtrl();
+    const int chosen = p.selectedIndex(Page::kReadings), top = list.GetTopIndex();
+    ASSERT_GT(top, 0) << "the list was not scrolled to the reading";
+    page("User Shares");
+    p = meterPage();
+    EXPECT_EQ(p.selectedIndex(Page::kReadings), chosen);
+    EXPECT_EQ(meter().readingList()->GetListCtrl().GetTopIndex(), top);
+}
+
 }  // namespace
 
 KESTRANE_ON_EACH_DATABASE(AfterRun);
