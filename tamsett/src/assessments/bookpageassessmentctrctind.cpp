@@ -54,7 +54,7 @@ constexpr Column kBillColumns[] = {{"Share Holder", FALSE, 32},
                                    {"(Last) Payment $", TRUE, 16}};
 
 const char* const kTotals = "Totals............................";
-const char* const kNotRead = "The rows could not be read.";
+using tamsett::assessmentlists::kNotRead;
 
 const char* const kOutOfSync =
     "Currently, the Individual User Assessments\n"

@@ -1,8 +1,9 @@
-// The User Assessments/Billing page once Create Assessments or Create Billing
-// is over, however it ended (cancelled part way, failed by a statement made
-// to fail, done): the list on view is the one its label names, Switch brings
-// the other, and each list that has been filled shows the rows the database
-// holds, none of the old left.
+// The assessment pages once a run is over, however it ended (cancelled part
+// way, failed by a statement made to fail, done). User Assessments/Billing
+// after Create Assessments or Create Billing: the list on view is the one its
+// label names, Switch brings the other, and each list that has been filled
+// shows the rows the database holds, none of the old left. Company
+// Assessments after its Create: the list as a fresh Show reads it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "assessmentlists.h"
+#include "bookpageassessmentctrct.h"
 #include "bookpageassessmentctrctind.h"
 #include "contractbooktest.h"
 #include "createassessments.h"
@@ -149,6 +152,34 @@ TEST_P(AfterAssessmentRuns, EachRunLeavesBothListsShowingWhatIsStored) {
                                   .agrees = [&] { return pageAgrees(page); }});
         EXPECT_GT(db().count("WaterBill"), 0);
     }
+}
+
+// Company Assessments: each ending of Create leaves the list as Show reads
+// the stored rows; the holdings grow (and are shown) before each press, so
+// that every run that goes through writes other figures.
+TEST_P(AfterAssessmentRuns, CompanyCreateLeavesTheListAsStored) {
+    for (int i = 0; i < 10; ++i) district->entityShare(district->entity("Entity " + std::to_string(i), 100), 1, 1, 50);
+    Dialog page = openOn("Company Assessments");
+    page.click(bookpageAssessmentCTRCT::kCreate);
+    int grown = 0;
+    quillardtest::endEachWay(db(), desk,
+                             {.ready =
+                                  [&] {
+                                      district->holding(district->user("Grower", std::to_string(++grown)), 1, 1, 5);
+                                      page.click(bookpageAssessmentCTRCT::kShow);  // the list as the press finds it
+                                      desk.clearBoxes();
+                                  },
+                              .press = [&] { page.click(bookpageAssessmentCTRCT::kCreate); },
+                              .agrees =
+                                  [&] {
+                                      const Rows shown = listed(bookpageAssessmentCTRCT::kListId);
+                                      // A read the failure fell on says so, and lists nothing else.
+                                      if (shown.size() == 1 && shown[0].at(0) == tamsett::assessmentlists::kNotRead)
+                                          return std::string();
+                                      page.click(bookpageAssessmentCTRCT::kShow);
+                                      const Rows stored = listed(bookpageAssessmentCTRCT::kListId);
+                                      return shown == stored ? std::string() : std::string("the list is not as stored");
+                                  }});
 }
 
 }  // namespace
