@@ -33,6 +33,18 @@ inline LRESULT chosenData(HWND dialog, int id) {
 }
 inline LONG chosenId(HWND dialog, int id) { return static_cast<LONG>(chosenData(dialog, id)); }
 
+// The entry of a combo box whose item data is `value`, selected; false when
+// the box holds none.
+inline bool selectByData(HWND dialog, int combo, LONG value) {
+    const LRESULT count = SendDlgItemMessage(dialog, combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i)
+        if (static_cast<LONG>(SendDlgItemMessage(dialog, combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)) == value) {
+            SendDlgItemMessage(dialog, combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+            return true;
+        }
+    return false;
+}
+
 // The same of a list box's chosen item; LB_ERR (-1) when none is chosen or
 // there is no dialog.
 inline LRESULT chosenListData(HWND dialog, int id) {

@@ -60,7 +60,9 @@ CString holderName(kestraneCDatabase& d, LONG userID) {
 
 bool certificateLets(kestraneCDatabase& d, LONG watertypeuserID) {
     if (watertypeuserID <= 0) return true;
-    const auto state = d.WaterTypeUserCertificate(watertypeuserID);
+    auto state = d.WaterTypeUserCertificate(watertypeuserID);
+    // A check the database failed once is asked again before the holding is left out.
+    if (state == kestraneCDatabase::Certificate::Unread) state = d.WaterTypeUserCertificate(watertypeuserID);
     return state == kestraneCDatabase::Certificate::None || state == kestraneCDatabase::Certificate::Valid;
 }
 

@@ -16,21 +16,10 @@
 #include "quillard/rounding.h"
 
 using namespace orderpage;
-using brastow::controls::itemData;
 using brastow::controls::listData;
+using brastow::controls::selectByData;
 
 namespace {
-
-// The entry of a combo box whose item data is `value`, selected; false when none.
-bool selectByData(HWND dialog, int combo, LONG value) {
-    const LRESULT count = SendDlgItemMessage(dialog, combo, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i)
-        if (static_cast<LONG>(itemData(dialog, combo, i)) == value) {
-            SendDlgItemMessage(dialog, combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
-            return true;
-        }
-    return false;
-}
 
 void selectionChanged(HWND dialog, int combo) {
     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE),

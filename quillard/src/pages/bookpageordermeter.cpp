@@ -2,6 +2,7 @@
 // dialog procedure that turns the page's buttons into its operations.
 #include "bookpageordermeter.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -174,6 +175,8 @@ LONG bookpageOrderMeter::bookpageChange() {
         }
         for (CWnd* list : std::initializer_list<CWnd*>{m_pReadings, m_pHolders, m_pInventories})
             if (list && list->GetSafeHwnd()) list->ShowWindow(SW_SHOW);
+        // What was done elsewhere meanwhile shows: the lists are read again.
+        showMeterAgain();
         SetFocus(GetDlgItem(m_hDlg, kMeter));
     }
     setCursor(IDC_ARROW);
@@ -517,6 +520,39 @@ void bookpageOrderMeter::chooseMeter(HWND dialog) {
     enableButtons({kAdd, kSave, kDelete, kDisburse, kDeleteOrders, kMeterResetDelete}, false);
 }
 
+void bookpageOrderMeter::showMeterAgain() {
+    if (!m_hDlg || m_lMeter <= 0 || !m_pReadings || !m_pReadings->GetSafeHwnd()) return;
+    const LONG reading = selectedReading();
+    LONG holder = -1;
+    if (reading > 0 && m_pHolders && m_pHolders->GetSafeHwnd()) {
+        const LONG row = m_pHolders->GetCurSel();
+        if (row >= 0 && row < m_pHolders->GetListCtrl().GetItemCount())
+            holder = static_cast<LONG>(m_pHolders->GetListCtrl().GetItemData(row));
+    }
+    CListCtrl& readings = m_pReadings->GetListCtrl();
+    const int top = readings.GetTopIndex();
+    bookpageMeterInit(m_hDlg, m_lMeter);
+    if (m_hCalReading) EnableWindow(m_hCalReading, TRUE);
+    enableButtons({kAdd}, true);
+    enableButtons({kSave, kDelete, kDisburse, kDeleteOrders, kMeterResetDelete}, false);
+    // The rows scrolled as they were: the page's last row in view, then its first.
+    if (const int count = readings.GetItemCount(); count > 0 && top > 0) {
+        readings.EnsureVisible(std::min(count - 1, top + std::max(readings.GetCountPerPage(), 1) - 1), FALSE);
+        readings.EnsureVisible(std::min(count - 1, top), FALSE);
+    }
+    const LONG row = reading > 0 ? m_pReadings->ReadingExists(reading) : -1;
+    if (row < 0) return;
+    // As a click on it: its figures, its holders and the buttons of its kind.
+    m_pReadings->SetCurSelection(row, TRUE);
+    readings.EnsureVisible(static_cast<int>(row), FALSE);
+    if (holder <= 0 || !m_pHolders) return;
+    for (int i = 0, n = m_pHolders->GetListCtrl().GetItemCount(); i < n; ++i)
+        if (static_cast<LONG>(m_pHolders->GetListCtrl().GetItemData(i)) == holder) {
+            m_pHolders->SetCurSelection(i, TRUE);  // his inventories, as a click on him
+            break;
+        }
+}
+
 void bookpageOrderMeter::refresh(HWND dialog) {
     const LONG meter = m_lMeter;
     const CString filter = m_strFilter;
@@ -624,6 +660,7 @@ INT_PTR bookpageOrderMeter::onCommand(HWND dialog, int id, int code, LPARAM lPar
                 m_pDisbursement = nullptr;
                 m_pDisbursement = new OrderMeterVolumeDisbursement(CWnd::FromHandle(dialog), dialog, dataBook(), db(),
                                                                    m_lReading, m_bReadOnly);
+                m_pDisbursement->onOrdersChanged([this] { showMeterAgain(); });
             } else if (m_pDisbursement && m_pDisbursement->GetSafeHwnd()) {
                 m_pDisbursement->SetFocus();
             }

@@ -176,6 +176,11 @@ public:
     LONG bookpageMeterUsersShowList(LONG meterID);
     LONG bookpageWaterTypeUserShowList(LONG userID);
     void ShareHolderInventoryListFree();
+    // The meter in hand read again after other work changed its rows (the
+    // disbursement's orders, a System Reset on another page): its readings
+    // with what each disbursed, and the reading and holder that were chosen,
+    // chosen again while they are there, the holder's inventories as stored.
+    void showMeterAgain();
     void bookpageDeleteMeterOrders(LONG readingID);
     void bookpageFieldsClear(HWND) {}
 

@@ -192,7 +192,7 @@ BOOL bookpageWaterTypeUser::command(HWND dialog, int id, int code) {
             extraReset(dialog);
             return TRUE;
         case kExtraListFill:
-            extraFill(dialog);
+            if (!m_bExtrasHeld) extraFill(dialog);
             return TRUE;
         case kExtraSource:
             if (code == CBN_SELCHANGE)
@@ -347,7 +347,13 @@ void bookpageWaterTypeUser::systemReset(HWND dialog) {
     SendMessage(dialog, WM_COMMAND, kReset, 0);
     m_bLeaving = false;
     send(dialog, kUser, CB_SETCURSEL, static_cast<WPARAM>(-1));
+    m_bExtrasHeld = true;
     SendMessage(dialog, WM_COMMAND, kExtraReset, 0);
+    // The extra inventories as the reset left them (or as they were).
+    const auto listExtras = [&] {
+        m_bExtrasHeld = false;
+        extraFill(dialog);
+    };
     bool cancelled = false, shown = false;
     // The questions come before the run: the time they are read is not the run's.
     bool assessments = false;
@@ -371,12 +377,15 @@ void bookpageWaterTypeUser::systemReset(HWND dialog) {
                 progress.committed();
                 SetDlgItemText(dialog, kInitializations, caption);
                 bookpageChange();
+                listExtras();
                 shown = true;
             }
         }
         SetDlgItemText(dialog, kInitializations, caption);
+        if (!shown) listExtras();
         if (!failure.text.IsEmpty()) MessageBox(dialog, failure.text, failure.caption, MB_OK);
     }
+    if (m_bExtrasHeld) listExtras();  // the questions declined
     if (cancelled)
         MessageBox(dialog, kestraneCDatabase::kResetCancelled, "System Reset", MB_OK);
     else if (book && book->bookLogGetErrorCount() > 0)
@@ -395,6 +404,8 @@ void bookpageWaterTypeUser::systemReset(HWND dialog) {
     if (book) book->bookLogSetErrorCount(errors);
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
     if (!shown) bookpageChange();
+    // The holder whose holdings the page lists again is the one its box shows.
+    if (m_nUser > 0) brastow::controls::selectByData(dialog, kUser, m_nUser);
 }
 
 // ---- the holdings

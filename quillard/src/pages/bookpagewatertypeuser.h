@@ -144,6 +144,9 @@ private:
     LONG m_nCertificate = -1;
     bool m_bUsable = true;
     bool m_bLeaving = false;
+    // A System Reset is under way: the extra inventories are listed once it
+    // is over, not by a fill posted before it that its pauses would run.
+    bool m_bExtrasHeld = false;
     double m_dTransferInventory = 0.0;
     double m_dTransferred = 0.0;
 

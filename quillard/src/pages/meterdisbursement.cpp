@@ -764,6 +764,7 @@ void OrderMeterVolumeDisbursement::showOrdersMade() {
         CheckDlgButton(kShowExisting, BST_CHECKED);
         OnCheckShowexistingorders();
     }
+    if (m_ordersChanged) m_ordersChanged();
 }
 
 void OrderMeterVolumeDisbursement::OnCheckShowexistingorders() {
@@ -809,7 +810,10 @@ void OrderMeterVolumeDisbursement::OnButtonDeleteorders() {
         OnCheckShowexistingorders();
     } else {
         MessageBox(kept, "Delete Anomaly", MB_OK);
+        // The orders it could delete are gone: the ones kept are shown.
+        OnCheckShowexistingorders();
     }
+    if (m_ordersChanged) m_ordersChanged();
 }
 
 void OrderMeterVolumeDisbursement::OnBnClickedUserStats() {

@@ -8,6 +8,7 @@
 #pragma once
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 #include "platform/cstring.h"
 #include "platform/ctime.h"
@@ -47,6 +48,9 @@ public:
     // `made`: what follows a run that made every order, under its Running window.
     LONG InventoryCalcDisbursementsCreateOrders(const std::function<void()>& made = {});
     void showOrdersMade();
+    // Told once the reading's orders were made or deleted, after what the
+    // dialog shows of them (the page behind shows them too).
+    void onOrdersChanged(std::function<void()> changed) { m_ordersChanged = std::move(changed); }
 
     // ---- the lists
     void ShowMeterInit();
@@ -116,6 +120,7 @@ private:
     LONG m_lGate = -1;
     double m_dReading = 0, m_dVolume = 0, m_dDisbursed = 0, m_dBalance = 0;
     CTime m_start, m_end;
+    std::function<void()> m_ordersChanged;
     MeterWaterTypeUserList* m_pDisbursements = nullptr;
     MeterShareHolderList* m_pHolders = nullptr;
     MeterShareHolderInventoryList* m_pInventories = nullptr;

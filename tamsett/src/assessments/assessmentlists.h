@@ -15,6 +15,9 @@ class kestraneCDatabase;
 
 namespace tamsett::assessmentlists {
 
+// What a list whose rows could not be read holds instead of them.
+inline constexpr char kNotRead[] = "The rows could not be read.";
+
 struct Row {
     LONG userID = 0;
     CString name;  // "last, first middle", trailing blanks cut

@@ -236,7 +236,10 @@ bool AssessmentPage::readRows(ListRows& rows) {
     read = tamsett::assessmentlists::readAllocations(*m_pDatabase, &rows.allocations) && read;
     const bool counted = std::any_of(rows.allocations.begin(), rows.allocations.end(),
                                      [](const auto& a) { return a.watersourcetypeID >= 1; });
-    if (counted && !m_pDatabase->WaterTypeUserSharesByCategory(&rows.counted)) rows.counted = {};
+    if (counted && !m_pDatabase->WaterTypeUserSharesByCategory(&rows.counted)) {
+        rows.counted = {};
+        read = false;
+    }
     return read;
 }
 
@@ -249,7 +252,7 @@ LONG AssessmentPage::WaterAssessmentShowCurrent(BOOL pressed) {
         std::optional<RunProgress> progress;
         if (pressed) progress.emplace(std::initializer_list<HWND>{GetAncestor(m_hDlg, GA_ROOT)}, nullptr, nullptr);
         ListRows rows;
-        readRows(rows);
+        const bool read = readRows(rows);
         if (progress && progress->cancelled()) {
             setCursor(IDC_ARROW);
             return 0;
@@ -259,8 +262,13 @@ LONG AssessmentPage::WaterAssessmentShowCurrent(BOOL pressed) {
         m_pList->ShowWindow(SW_HIDE);
         m_pList->ShowWindow(SW_SHOW);
         m_pList->listDeleteAllItems();
-        const LONG next = globalRows(0, rows, totals);
-        entityRows(next, rows, totals);
+        if (!read) {
+            // Never a part of the list: one whose rows could not all be read says so.
+            addRow(0, {{0, tamsett::assessmentlists::kNotRead}});
+        } else {
+            const LONG next = globalRows(0, rows, totals);
+            entityRows(next, rows, totals);
+        }
     }
     setCursor(IDC_ARROW);
     return 0;

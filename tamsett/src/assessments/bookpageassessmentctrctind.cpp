@@ -54,7 +54,7 @@ constexpr Column kBillColumns[] = {{"Share Holder", FALSE, 32},
                                    {"(Last) Payment $", TRUE, 16}};
 
 const char* const kTotals = "Totals............................";
-const char* const kNotRead = "The rows could not be read.";
+using tamsett::assessmentlists::kNotRead;
 
 const char* const kOutOfSync =
     "Currently, the Individual User Assessments\n"
@@ -474,7 +474,8 @@ void UserAssessmentPage::switchShow() {
 LONG UserAssessmentPage::WaterAssessmentShow(int regenerate, const tamsett::AsShown& asShown,
                                              const std::function<void()>& made, int64_t pressed) {
     setCursor(IDC_WAIT);
-    WaterAssessmentInit(kAssessmentsOnView);
+    // The list on view changes only with what a completed run shows.
+    WaterAssessmentInit(m_nListOnView);
     LONG result = E_FAIL;
     if (m_pDatabase && regenerate) {
         const CString minimum = BrastowApp.getProfileString("AssessBillMinimumAmount", "0.0");
@@ -489,6 +490,8 @@ LONG UserAssessmentPage::WaterAssessmentShow(int regenerate, const tamsett::AsSh
                 progress.committed();
                 Sleep(1500);
                 if (made) made();
+                // The run deleted every bill: a bill list shown before lists none of them.
+                if (m_pBillList && m_pBillList->listItemCount() > 0) fillList(kBillsOnView, 1, nullptr);
             }
         }
     }
@@ -500,7 +503,7 @@ LONG UserAssessmentPage::WaterBillingShow(int create, CTime* dateDue, double* pa
                                           const tamsett::AsShown& asShown, const std::function<void()>& made,
                                           int64_t pressed) {
     setCursor(IDC_WAIT);
-    WaterAssessmentInit(kBillsOnView);
+    WaterAssessmentInit(m_nListOnView);
     LONG result = E_FAIL;
     if (m_pDatabase && create) {
         RunProgress progress(
