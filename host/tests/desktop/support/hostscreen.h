@@ -278,6 +278,10 @@ inline void HostOnScreen::chooseMenu(const QString& title, const QString& item) 
     ASSERT_NE(top, nullptr);
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
     screen.settle();
+    // The bar makes its items anew when the program's menu changes shape:
+    // the title is found again after the click.
+    top = detail::actionNamed(bar, title);
+    ASSERT_NE(top, nullptr);
     QMenu* menu = top->menu();
     ASSERT_TRUE(menu && menu->isVisible());
     QAction* chosen = detail::actionNamed(menu, item);
