@@ -83,7 +83,7 @@ void expectKeysTakenByThePage(HostOnScreen& host) {
     const HWND next = GetFocus();
     EXPECT_TRUE(next && next != tabs && IsChild(*host.frame, next) && IsWindowVisible(next))
         << "after Tab the focus is on " << focusedOne(next);
-    if (next == focus) return;  // a page of one control
+    if (next == focus) return;      // a page of one control
     widget = shownBy(host, focus);  // found again after the key
     ASSERT_NE(widget, nullptr);
     EXPECT_NE(picture(widget), marked) << focusedOne(focus) << " shows no focus mark";

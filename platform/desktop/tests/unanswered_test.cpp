@@ -14,6 +14,7 @@
 
 #include "desktoptest/screen.h"
 #include "platform/commoncontrols.h"
+#include "platform/menus.h"
 #include "testsupport/spy.h"
 
 namespace spy = testsupport::spy;

@@ -539,7 +539,8 @@ TestDesktop::TestDesktop() {
         return b.answer;
     });
     backend.setModalResponder([this](const plat::ui::ModalInfo& info) {
-        const std::string named = "modal dialog " + std::to_string(info.templateId) + " \"" + windowText(info.dialog) + "\"";
+        const std::string named =
+            "modal dialog " + std::to_string(info.templateId) + " \"" + windowText(info.dialog) + "\"";
         auto it = modal_.find(info.templateId);
         if (it == modal_.end()) {
             ADD_FAILURE() << named << " opened without a responder";
