@@ -395,7 +395,9 @@ TEST_P(WholePrint, ACutViewPrintsItsOwnReportAfterAnotherIsCancelledRefusedOrRun
                 second.press(*page, d, path == kRefused);
                 return 0;
             });
-            if (during.cancel) ASSERT_TRUE(during.cancelled) << "the run ended before its Cancel";
+            if (during.cancel) {
+                ASSERT_TRUE(during.cancelled) << "the run ended before its Cancel";
+            }
             if (path == kRefused) {
                 ASSERT_EQ(desk.boxes().size(), 1u);
                 EXPECT_EQ(desk.boxes()[0].caption, "Date Error");
