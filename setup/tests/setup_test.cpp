@@ -165,9 +165,9 @@ TEST_F(Setup, WarnsOfLowDiskSpaceBelowThirtyMegabytes) {
             // The install drive is refused as well: the connect string is emptied.
             EXPECT_EQ(std::count(caps.begin(), caps.end(), "Not Enough Space"), 1);
             EXPECT_EQ(settings().text(ctl::ConnectStr), "");
-            EXPECT_TRUE(IsWindow(frame->m_hWnd));  // the program goes on
+            EXPECT_TRUE(IsWindow(window));  // the program goes on
         }
-        frame->DestroyWindow();
+        DestroyWindow(window);
         desk.pump();
     }
 }
@@ -215,7 +215,7 @@ TEST_F(Setup, AnInstalledProgramAsksBeforeGoingOn) {
         } else {
             EXPECT_TRUE(IsWindow(hwnd));
             EXPECT_EQ(profile("Title"), "");  // the settings were saved
-            frame->DestroyWindow();
+            DestroyWindow(window);
             desk.pump();
         }
     }
@@ -421,7 +421,7 @@ TEST_F(Setup, AChosenDatabaseStaysAtEveryStartAndDriveChoice) {
         EXPECT_EQ(settings().text(ctl::ConnectStr), c.kept);
         EXPECT_EQ(profile("ConnectStr"), c.kept);
         EXPECT_EQ(profile("ConnectStrInstalled"), c.kept);
-        frame->DestroyWindow();
+        DestroyWindow(window);
         desk.pump();
     }
 
@@ -445,7 +445,7 @@ TEST_F(Setup, AChosenDatabaseStaysAtEveryStartAndDriveChoice) {
     d.click(ctl::Save);
     EXPECT_EQ(profile("ConnectStr"), server);
     EXPECT_EQ(profile("InstallDrive"), "D:\\");
-    frame->DestroyWindow();
+    DestroyWindow(window);
     desk.pump();
 
     // The install drive's own database follows a change of drive; once on
@@ -459,7 +459,7 @@ TEST_F(Setup, AChosenDatabaseStaysAtEveryStartAndDriveChoice) {
     const std::string onD = "Driver=SQLite3;Database=D:\\Kestrane40\\Corlith40.db;";
     EXPECT_EQ(moved.text(ctl::ConnectStr), onD);
     moved.click(ctl::Save);
-    frame->DestroyWindow();
+    DestroyWindow(window);
     desk.pump();
     start();
     EXPECT_EQ(settings().text(ctl::ConnectStr), onD);

@@ -334,10 +334,12 @@ TEST_F(Console, TheResultIsPrintedPreviewedAndCopied) {
     EXPECT_EQ(result().bookpagePrintPreview(), S_OK);
     EXPECT_EQ(dialogs.previews().size(), 1u);
     // The book's copy and paste reach the output view.
-    CRichEditCtrl& control = result().pRichEdit->GetRichEditCtrl();
-    control.SetSel(0, -1);
+    // The page makes its views anew at each run: the view is looked up at each use.
+    const auto control = [&]() -> CRichEditCtrl& { return result().pRichEdit->GetRichEditCtrl(); };
+    control().SetSel(0, -1);
     EXPECT_EQ(console->bookEditCopy(), S_OK);
-    control.SetSel(-1, -1);
+    ASSERT_NE(result().pRichEdit, nullptr);
+    control().SetSel(-1, -1);
     EXPECT_EQ(console->bookEditPaste(), S_OK);
     const std::string text = richText();
     EXPECT_NE(text.find("Utah", text.find("Utah") + 1), std::string::npos);
@@ -575,16 +577,18 @@ TEST_F(Console, AListCutsALongResultWithItsNoticeAndPrintsItWhole) {
     execute("select stateID, name from state order by stateID;");
     ASSERT_NE(result().pList, nullptr);
     ASSERT_EQ(result().pRichEdit, nullptr);
-    CListCtrl& list = result().pList->GetListCtrl();
-    ASSERT_EQ(list.GetItemCount(), 1001);
+    // The page makes its views anew at each run (a print runs the statement
+    // again): the list is looked up at each use.
+    const auto list = [&]() -> CListCtrl& { return result().pList->GetListCtrl(); };
+    ASSERT_EQ(list().GetItemCount(), 1001);
     auto name = [&list](int row) {
-        std::string text = list.GetItemText(row, 1).str();
+        std::string text = list().GetItemText(row, 1).str();
         return text.erase(text.find_last_not_of(' ') + 1);
     };
     EXPECT_EQ(name(0), "Utah");
     EXPECT_EQ(name(1), "Idaho");
     for (int row : {2, 500, 999}) EXPECT_EQ(name(row), "State number " + std::to_string(row - 1));
-    EXPECT_EQ(list.GetItemText(1000, 0).str(), "Output cut at 1000 of 30002 rows: the view holds 1000 rows");
+    EXPECT_EQ(list().GetItemText(1000, 0).str(), "Output cut at 1000 of 30002 rows: the view holds 1000 rows");
     EXPECT_TRUE(result().pList->bookListIsCut());
 
     dialogs.choosePrint();
@@ -593,7 +597,8 @@ TEST_F(Console, AListCutsALongResultWithItsNoticeAndPrintsItWhole) {
     ASSERT_EQ(printed.all().size(), 1u);
     EXPECT_TRUE(printed.last().ok);
     expectEveryStatePrintedOnce(printed.last());
-    EXPECT_EQ(list.GetItemCount(), 1001) << "the list is left as it was";
+    ASSERT_NE(result().pList, nullptr);
+    EXPECT_EQ(list().GetItemCount(), 1001) << "the list is left as it was";
 
     toPage("Query");
     execute("select name from state where stateID < 3 order by name;");

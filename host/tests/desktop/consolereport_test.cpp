@@ -65,8 +65,13 @@ TEST(ConsoleReportOnScreen, TheLetterheadIsBoldAndTheMarkerRefusesTyping) {
     edit->verticalScrollBar()->setValue(0);
     edit->horizontalScrollBar()->setValue(0);
     host.screen.clickAt(edit->viewport(), edit->cursorRect(c).center());
+    // The view found again after the click, and again after the keys.
+    edit = host.screen.widgetAs<QTextEdit>(view);
+    ASSERT_NE(edit, nullptr);
     QTest::keyClicks(edit, "xy");
     host.screen.settle();
+    edit = host.screen.widgetAs<QTextEdit>(view);
+    ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->toPlainText(), before);
     EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
     host.screen.grab(*host.frame, "consolereport.png");

@@ -312,23 +312,30 @@ TEST(ConsoleRunOnScreen, TheWindowAnswersAtOnceWhileALongReportComesIntoItsView)
     auto* bar = host.screen.widget(host.window)->findChild<QMenuBar*>();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isEnabled());
-    auto* edit = host.screen.widgetAs<QTextEdit>(host.control(2035));
-    ASSERT_NE(edit, nullptr);
+    // The view and the menu are looked up at each use: a run makes the
+    // result's view anew, and the bar its items when the menu changes shape.
+    const auto edit = [&] { return host.screen.widgetAs<QTextEdit>(host.control(2035)); };
+    ASSERT_NE(edit(), nullptr);
     const int whole = GetWindowTextLength(host.control(2035));
     ASSERT_GT(whole, 500'000);
-    auto inView = [edit] { return edit->document()->characterCount() - 1; };
+    auto inView = [&] { return edit() ? edit()->document()->characterCount() - 1 : -1; };
     EXPECT_LT(inView(), whole) << "the whole report was laid out before the window answered";
 
-    QAction* file = hosttest::detail::actionNamed(bar, "File");
-    ASSERT_TRUE(file && file->menu());
+    const auto fileMenu = [&] {
+        QAction* file = hosttest::detail::actionNamed(bar, "File");
+        return file ? file->menu() : nullptr;
+    };
+    ASSERT_NE(fileMenu(), nullptr);
     clickFile(host);
-    EXPECT_TRUE(file->menu()->isVisible());
+    ASSERT_NE(fileMenu(), nullptr);
+    EXPECT_TRUE(fileMenu()->isVisible());
     EXPECT_LT(inView(), whole);
-    QTest::keyClick(file->menu(), Qt::Key_Escape);
+    QTest::keyClick(fileMenu(), Qt::Key_Escape);
 
     host.screen.settle();
     EXPECT_EQ(inView(), whole);
-    EXPECT_TRUE(edit->toPlainText().contains("State 20000"));
+    ASSERT_NE(edit(), nullptr);
+    EXPECT_TRUE(edit()->toPlainText().contains("State 20000"));
     EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
 }
 

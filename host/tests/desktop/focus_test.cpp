@@ -83,7 +83,9 @@ void expectKeysTakenByThePage(HostOnScreen& host) {
     const HWND next = GetFocus();
     EXPECT_TRUE(next && next != tabs && IsChild(*host.frame, next) && IsWindowVisible(next))
         << "after Tab the focus is on " << focusedOne(next);
-    if (next == focus) return;  // a page of one control
+    if (next == focus) return;      // a page of one control
+    widget = shownBy(host, focus);  // found again after the key
+    ASSERT_NE(widget, nullptr);
     EXPECT_NE(picture(widget), marked) << focusedOne(focus) << " shows no focus mark";
 }
 
@@ -213,6 +215,8 @@ TEST(FocusOnScreen, EveryControlTheFocusComesToShowsAMark) {
         const QImage marked = picture(widget);
         host.screen.key(Qt::Key_Tab);
         ASSERT_NE(GetFocus(), focused) << "Tab stayed on " << GetDlgCtrlID(focused);
+        widget = host.screen.widget(control);  // found again after the key
+        ASSERT_NE(widget, nullptr);
         EXPECT_NE(picture(widget), marked) << cls << " " << GetDlgCtrlID(control) << " shows no focus mark";
         kinds.insert(cls);
     }
@@ -247,6 +251,8 @@ void tabThroughUserAssessments(const std::function<void()>& data) {
         const QImage marked = picture(widget);
         host.screen.key(Qt::Key_Tab);
         if (GetFocus() == focused) break;
+        widget = shownBy(host, focused);  // found again after the key
+        ASSERT_NE(widget, nullptr);
         EXPECT_NE(picture(widget), marked) << focusedOne(focused) << " shows no focus mark";
     }
     const bool gridSeen =
@@ -298,6 +304,8 @@ TEST(FocusOnScreen, TheMarkComesBackAfterAMenuClosedWithEscape) {
         expectFocusOn(host, focused, "after the menu");
         const QImage marked = picture(widget);
         host.screen.key(Qt::Key_Tab);
+        widget = shownBy(host, focused);  // found again after the key
+        ASSERT_NE(widget, nullptr);
         EXPECT_NE(picture(widget), marked) << "the field shows no focus mark after the menu";
         host.screen.key(Qt::Key_Tab, Qt::ShiftModifier);
     }

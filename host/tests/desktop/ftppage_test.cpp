@@ -4,16 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QMenu>
+#include <QModelIndex>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "brastow/brastowapp.h"
 #include "brastow/dlgftplistedit.h"
@@ -38,23 +38,6 @@ HWND visibleWindow(const std::string& caption, bool prefix = false) {
         if (IsWindowVisible(w) && (prefix ? shown.rfind(caption, 0) == 0 : shown == caption)) return w;
     }
     return nullptr;
-}
-
-// The tree's item of this text. The view builds its items anew whenever the
-// model's tree changes (a press on an item scrolls it into view), so an item
-// is looked up again after every click and never kept across one.
-QTreeWidgetItem* itemNamed(QTreeWidget* tree, const QString& text) {
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->text(0) == text) return *it;
-    ADD_FAILURE() << "no tree item " << text.toStdString();
-    return nullptr;
-}
-
-// Where a click on the item of this text lands now, in the tree's viewport
-// (the test fails when there is none).
-std::optional<QPoint> itemCentre(QTreeWidget* tree, const QString& text) {
-    if (QTreeWidgetItem* item = itemNamed(tree, text)) return tree->visualItemRect(item).center();
-    return std::nullopt;
 }
 
 // The open right-click menu's item of this text, clicked; the menu closes.
@@ -111,24 +94,21 @@ TEST(FtpPageOnScreen, AClerkConnectsPutsAFileAndFindsItsRecordInTheLog) {
             screen.click(GetDlgItem(ftp, 3058));  // Connect
             EXPECT_EQ(screen.items(GetDlgItem(ftp, 3057)), QStringList{QString::fromStdString("/" + address)});
 
-            auto* local = screen.widgetAs<QTreeWidget>(GetDlgItem(ftp, 3056));
-            ASSERT_NE(local, nullptr);
-            for (const char* folder : {"C:", "out"}) {
-                const auto at = itemCentre(local, folder);
-                ASSERT_TRUE(at);
-                screen.doubleClickAt(local->viewport(), *at);
-            }
+            // The tree builds its items anew whenever the model's tree changes
+            // (a press on an item scrolls it into view): each entry is looked
+            // up by its text at each use.
+            const HWND local = GetDlgItem(ftp, 3056);
+            for (const char* folder : {"C:", "out"}) screen.doubleClickEntry(local, folder);
             // Each entry shows its kind's icon: the drive, the folder (named by
             // its path once open), the file.
             for (auto [name, picture] :
                  {std::pair{"C:", QStyle::SP_DriveHDIcon}, std::pair{"C:\\out", QStyle::SP_DirIcon},
                   std::pair{"up.txt ( 5 )", QStyle::SP_FileIcon}})
-                if (QTreeWidgetItem* entry = itemNamed(local, name)) {
-                    EXPECT_TRUE(desktoptest::showsPicture(entry->icon(0), picture)) << name;
+                if (const QModelIndex entry = screen.entry(local, name); entry.isValid()) {
+                    EXPECT_TRUE(desktoptest::showsPicture(entry.data(Qt::DecorationRole).value<QIcon>(), picture))
+                        << name;
                 }
-            const auto file = itemCentre(local, "up.txt ( 5 )");
-            ASSERT_TRUE(file);
-            screen.clickAt(local->viewport(), *file);
+            screen.clickEntry(local, "up.txt ( 5 )");
             EXPECT_EQ(screen.text(GetDlgItem(ftp, 3063)), "C:\\out\\up.txt");
 
             // Put opens the progress dialog ("Ftp : " and the file); its Transfer starts the copy.
@@ -142,9 +122,7 @@ TEST(FtpPageOnScreen, AClerkConnectsPutsAFileAndFindsItsRecordInTheLog) {
                 "the right-click menu",
                 [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
                 [] { chooseFromMenu("Ftp Log"); });
-            const auto fileNow = itemCentre(local, "up.txt ( 5 )");
-            ASSERT_TRUE(fileNow);
-            screen.clickAt(local->viewport(), *fileNow, true);
+            screen.clickEntry(local, "up.txt ( 5 )", true);
             HWND log = visibleWindow("C:\\ftp.flg");  // the log dialog shows its file
             ASSERT_NE(log, nullptr);
             logged = screen.rows(GetDlgItem(log, 3099));
@@ -177,23 +155,18 @@ TEST(FtpPageOnScreen, TheTransferListOpensInFrontOfTheFtpDialog) {
             HWND ftp = visibleWindow(kFtpCaption);
             auto& screen = host.screen;
             DoneAtEnd done{screen, ftp};
-            auto* local = screen.widgetAs<QTreeWidget>(GetDlgItem(ftp, 3056));
-            ASSERT_NE(local, nullptr);
+            const HWND local = GetDlgItem(ftp, 3056);
             const char* openings[] = {"made by its button", "shown again by its button", "shown by Add of the menu"};
             for (const char* opening : openings) {
                 SCOPED_TRACE(opening);
                 if (opening == openings[2]) {
                     // A drive chosen, then Add of the right-click menu puts it on the list and shows it.
-                    const auto drive = itemCentre(local, "C:");
-                    ASSERT_TRUE(drive);
-                    screen.clickAt(local->viewport(), *drive);
+                    screen.clickEntry(local, "C:");
                     once(
                         "the right-click menu",
                         [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
                         [] { chooseFromMenu("Add to Transfer List"); });
-                    const auto driveNow = itemCentre(local, "C:");  // the click built the items anew
-                    ASSERT_TRUE(driveNow);
-                    screen.clickAt(local->viewport(), *driveNow, true);
+                    screen.clickEntry(local, "C:", true);
                 } else {
                     screen.click(GetDlgItem(ftp, 3062));  // Transfer List
                 }
@@ -246,11 +219,7 @@ TEST(FtpPageOnScreen, ReadOnlyShowsNoPutAndNoTransferListChanges) {
                         if (!a->isSeparator()) offered << a->text().remove(u'&');
                     menu->close();
                 });
-            auto* local = screen.widgetAs<QTreeWidget>(GetDlgItem(ftp, 3056));
-            ASSERT_NE(local, nullptr);
-            const auto drive = itemCentre(local, "C:");
-            ASSERT_TRUE(drive);
-            screen.clickAt(local->viewport(), *drive, true);
+            screen.clickEntry(GetDlgItem(ftp, 3056), "C:", true);
             EXPECT_EQ(offered, QStringList{"Ftp Log"});
 
             screen.click(GetDlgItem(ftp, 3062));  // Transfer List

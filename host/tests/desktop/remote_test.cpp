@@ -7,7 +7,6 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QListWidget>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,14 +27,6 @@ void writeFile(const char* windowsPath, const std::string& bytes) {
     const std::filesystem::path p = plat::paths::toLinux(windowsPath);
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << bytes;
-}
-
-void clickEntry(HostOnScreen& host, HWND control, const QString& text) {
-    auto* list = host.screen.widgetAs<QListWidget>(control);
-    ASSERT_NE(list, nullptr);
-    const auto found = list->findItems(text, Qt::MatchExactly);
-    ASSERT_FALSE(found.isEmpty()) << text.toStdString();
-    host.screen.clickAt(list->viewport(), list->visualItemRect(found.first()).center());
 }
 
 }  // namespace
@@ -65,7 +56,7 @@ TEST(RemoteOnScreen, TheRemoteDialogsImportAnExportedDefinitionAndCloseThroughTh
     EXPECT_EQ(host.screen.text(dialog), "Remote File Management");
 
     // A field moved to the remote list with the mouse.
-    clickEntry(host, item(remoteCreate::kFields), "UserName");
+    host.screen.clickEntry(item(remoteCreate::kFields), "UserName");
     host.screen.click(item(remoteCreate::kFieldAdd));
     EXPECT_EQ(host.screen.items(item(remoteCreate::kRemoteFields)), QStringList{"UserName"});
     host.screen.grab(dialog, "remotecreate.png");
@@ -83,9 +74,13 @@ TEST(RemoteOnScreen, TheRemoteDialogsImportAnExportedDefinitionAndCloseThroughTh
                         combo->view()->visualRect(combo->model()->index(combo->findText("orders"), 0)).center());
     EXPECT_EQ(host.screen.text(item(remoteCreate::kExportFile)), "C:\\out\\orders.csv");
     host.screen.click(item(remoteCreate::kImport));
-    auto* manager = static_cast<remoteCreate*>(report->m_pRemoteDialog);
-    ASSERT_NE(manager->importDialog(), nullptr);
-    const HWND importer = manager->importDialog()->m_hWnd;
+    // The book owns the dialogs: looked up again after each gesture.
+    const auto importDialog = [&] {
+        auto* manager = static_cast<remoteCreate*>(report->m_pRemoteDialog);
+        return manager ? manager->importDialog() : nullptr;
+    };
+    ASSERT_NE(importDialog(), nullptr);
+    const HWND importer = importDialog()->m_hWnd;
     ASSERT_TRUE(host.screen.shown(importer));
     const desktoptest::ShownBox told =
         host.screen.answerBox("OK", [&] { host.screen.click(GetDlgItem(importer, IDOK)); });
@@ -96,7 +91,8 @@ TEST(RemoteOnScreen, TheRemoteDialogsImportAnExportedDefinitionAndCloseThroughTh
 
     // Done: the import dialog goes and the new count shows.
     host.screen.click(GetDlgItem(importer, IDCANCEL));
-    EXPECT_EQ(manager->importDialog(), nullptr);
+    ASSERT_NE(report->m_pRemoteDialog, nullptr);
+    EXPECT_EQ(importDialog(), nullptr);
     EXPECT_FALSE(IsWindow(importer));
     EXPECT_EQ(host.screen.text(item(remoteCreate::kImports)), "1");
 

@@ -539,16 +539,17 @@ TestDesktop::TestDesktop() {
         return b.answer;
     });
     backend.setModalResponder([this](const plat::ui::ModalInfo& info) {
+        const std::string named =
+            "modal dialog " + std::to_string(info.templateId) + " \"" + windowText(info.dialog) + "\"";
         auto it = modal_.find(info.templateId);
         if (it == modal_.end()) {
-            ADD_FAILURE() << "modal dialog " << info.templateId << " opened without a responder";
+            ADD_FAILURE() << named << " opened without a responder";
             return;
         }
         Dialog d(info.dialog);
         it->second(d);
         plat::ui::runModalLoop(info.dialog);
-        if (!plat::ui::modalEnded(info.dialog))
-            ADD_FAILURE() << "modal dialog " << info.templateId << " left open by its responder";
+        if (!plat::ui::modalEnded(info.dialog)) ADD_FAILURE() << named << " left open by its responder";
     });
     plat::ui::setMessageFilter(testFilter);
     auto errors = plat::res::registrationErrors();

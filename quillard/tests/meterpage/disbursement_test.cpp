@@ -432,16 +432,19 @@ TEST_P(MeterDisbursement, ALongCreateOrdersShowsRunningThroughoutAndACancelAtAny
 TEST_P(MeterDisbursement, ACloseRequestEndsTheDialogAndItsListsStayUntilItGoes) {
     Dialog dlg = open(60);
     addAll(dlg);
-    Dlg* shown = meter().disbursement();
-    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(meter().disbursement(), nullptr);
     SendMessage(dlg.hwnd(), WM_CLOSE, 0, 0);
     desk.pump();
     EXPECT_FALSE(dlg.shown());
-    ASSERT_NE(shown->holderList(), nullptr);
-    ASSERT_NE(shown->inventoryList(), nullptr);
+    // The page keeps the dialog until it goes: looked up again after each change.
+    ASSERT_NE(meter().disbursement(), nullptr);
+    ASSERT_NE(meter().disbursement()->holderList(), nullptr);
+    ASSERT_NE(meter().disbursement()->inventoryList(), nullptr);
     // Reset after the close still finds every list whole.
     SendMessage(dlg.hwnd(), WM_COMMAND, MAKEWPARAM(Dlg::kReset, BN_CLICKED), 0);
-    EXPECT_EQ(shown->holderList()->GetListCtrl().GetItemCount(), 1);
+    ASSERT_NE(meter().disbursement(), nullptr);
+    ASSERT_NE(meter().disbursement()->holderList(), nullptr);
+    EXPECT_EQ(meter().disbursement()->holderList()->GetListCtrl().GetItemCount(), 1);
     // Disburse again makes a new dialog in its place.
     pageDialog.select(Page::kReadings, "07-15-26").click(Page::kDisburse);
     EXPECT_NE(meter().disbursement(), nullptr);

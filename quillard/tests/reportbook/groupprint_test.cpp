@@ -87,20 +87,23 @@ TEST_P(GroupPrint, NoPageOpensWithSubTotalsAndEveryRowAndTotalPrintsOnce) {
         d.click(r.button);
         const std::string text = resultText();
         ASSERT_GT(reporttest::count(text, "Sub-Totals"), 1u) << text;
-        bookRichEdit& view = *report->pPageRslt->pRichEdit;
-        ASSERT_FALSE(view.bookEditIsCut());
-        const CRect margins = view.GetMargins();
+        // The page makes its views anew at each run: the view is looked up at each use.
+        const auto view = [&]() -> bookRichEdit& { return *report->pPageRslt->pRichEdit; };
+        ASSERT_NE(report->pPageRslt->pRichEdit, nullptr);
+        ASSERT_FALSE(view().bookEditIsCut());
+        const CRect margins = view().GetMargins();
         bool keptOver = false;  // a page opened with a group's last row and its sub-totals
         // Pages of about 30 lines, each step half a line (0.16 inch) shorter:
         // over the steps a page end falls on each line of a group and before
         // its sub-totals.
         for (int step = 0; step < 12; ++step) {
             SCOPED_TRACE("bottom margin " + std::to_string(step) + " steps up");
-            view.bookEditSetMargins(margins.top / 1440.0, margins.bottom / 1440.0 + 5.0 + step * 0.08,
-                                    margins.left / 1440.0, margins.right / 1440.0);
+            ASSERT_NE(report->pPageRslt->pRichEdit, nullptr);
+            view().bookEditSetMargins(margins.top / 1440.0, margins.bottom / 1440.0 + 5.0 + step * 0.08,
+                                      margins.left / 1440.0, margins.right / 1440.0);
             testsupport::PrintedJobs jobs;
-            view.bookEditDirectPrint(TRUE);
-            ASSERT_EQ(view.bookpagePrint(), S_OK);
+            view().bookEditDirectPrint(TRUE);
+            ASSERT_EQ(view().bookpagePrint(), S_OK);
             const std::vector<std::string> pdf = testsupport::pdfPages(jobs.last().file);
             ASSERT_GE(pdf.size(), 2u);
             // Later pages open with the block's column titles, the groups'
@@ -128,8 +131,9 @@ TEST_P(GroupPrint, NoPageOpensWithSubTotalsAndEveryRowAndTotalPrintsOnce) {
             }
         }
         EXPECT_TRUE(keptOver || r.fewBreaks) << "no page end fell before a group's sub-totals";
-        view.bookEditSetMargins(margins.top / 1440.0, margins.bottom / 1440.0, margins.left / 1440.0,
-                                margins.right / 1440.0);
+        ASSERT_NE(report->pPageRslt->pRichEdit, nullptr);
+        view().bookEditSetMargins(margins.top / 1440.0, margins.bottom / 1440.0, margins.left / 1440.0,
+                                  margins.right / 1440.0);
     }
 }
 

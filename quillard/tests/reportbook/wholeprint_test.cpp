@@ -114,14 +114,17 @@ TEST_P(WholePrint, AReportLargerThanTheViewPrintsEveryRowSubTotalAndTotal) {
 
     // As a clerk makes it: the view holds what fits.
     pressPrimaryShares();
-    bookRichEdit& view = *result.pRichEdit;
-    ASSERT_TRUE(view.bookEditIsCut());
+    // The page makes its views anew at each run (a print of a cut view runs
+    // the report again): the view is looked up at each use.
+    const auto view = [&]() -> bookRichEdit& { return *result.pRichEdit; };
+    ASSERT_NE(result.pRichEdit, nullptr);
+    ASSERT_TRUE(view().bookEditIsCut());
     const std::string shown = resultText();
     ASSERT_LT(shown.size(), whole.size());
 
     // The print holds it all: the same text, page after page.
     testsupport::PrintedJobs jobs;
-    view.bookEditDirectPrint(TRUE);
+    view().bookEditDirectPrint(TRUE);
     ASSERT_EQ(result.bookpagePrint(), S_OK) << "the print was refused";
     ASSERT_FALSE(jobs.all().empty());
     const std::vector<std::string> pages = testsupport::pdfPages(jobs.last().file);
@@ -155,7 +158,8 @@ TEST_P(WholePrint, AReportLargerThanTheViewPrintsEveryRowSubTotalAndTotal) {
 
     // The screen keeps its limit and its notice; a second print is the same.
     EXPECT_EQ(resultText(), shown);
-    EXPECT_TRUE(view.bookEditIsCut());
+    ASSERT_NE(result.pRichEdit, nullptr);
+    EXPECT_TRUE(view().bookEditIsCut());
     ASSERT_EQ(result.bookpagePrint(), S_OK);
     EXPECT_EQ(jobs.all().size(), 2u);
     EXPECT_EQ(jobs.last().pages, jobs.all().front().pages);
@@ -378,17 +382,22 @@ TEST_P(WholePrint, ACutViewPrintsItsOwnReportAfterAnotherIsCancelledRefusedOrRun
             reporttest::DuringRun during;
             during.cancel = path == kCancelAtOnce || path == kCancelWhileWriting;
             if (path == kCancelAtOnce) during.cancelAtTick = 1;
-            bookRichEdit* const registerView = report->pPageRslt->pRichEdit;
+            // The register's view told apart from the run's new one by its
+            // window: a freed view's address may come back for the new one.
+            const HWND registerView = report->pPageRslt->pRichEdit->GetSafeHwnd();
             if (path == kCancelWhileWriting)
                 during.cancelWhen = [&] {
                     bookRichEdit* v = report->pPageRslt->pRichEdit;
-                    return v && v != registerView && v->GetRichEditCtrl().GetTextLength() > 2000;
+                    return v && v->GetSafeHwnd() && v->GetSafeHwnd() != registerView &&
+                           v->GetRichEditCtrl().GetTextLength() > 2000;
                 };
             reporttest::watchRun(during, frame.m_hWnd, 10, [&] {
                 second.press(*page, d, path == kRefused);
                 return 0;
             });
-            if (during.cancel) ASSERT_TRUE(during.cancelled) << "the run ended before its Cancel";
+            if (during.cancel) {
+                ASSERT_TRUE(during.cancelled) << "the run ended before its Cancel";
+            }
             if (path == kRefused) {
                 ASSERT_EQ(desk.boxes().size(), 1u);
                 EXPECT_EQ(desk.boxes()[0].caption, "Date Error");

@@ -26,7 +26,8 @@ TEST(SetupOnScreen, ShowsTheFrameAndTheSettingsAndSavesThem) {
     desktoptest::Screen screen;
     setup::CMainFrame* frame = startSetup(screen);
     ASSERT_NE(frame, nullptr);
-    QWidget* window = screen.widget(frame->m_hWnd);
+    const HWND main = frame->m_hWnd;  // a closed frame has deleted itself
+    QWidget* window = screen.widget(main);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Vantorel Setup");
     auto* bar = window->findChild<QMenuBar*>();
@@ -41,7 +42,7 @@ TEST(SetupOnScreen, ShowsTheFrameAndTheSettingsAndSavesThem) {
     EXPECT_TRUE(screen.shown(guide));
     screen.click(GetDlgItem(guide, setup::guide::Close));
     EXPECT_FALSE(IsWindowVisible(guide));
-    EXPECT_TRUE(IsWindow(frame->m_hWnd));
+    ASSERT_TRUE(IsWindow(main));
 
     HWND dlg = frame->m_hDlgSettings;
     EXPECT_TRUE(screen.shown(dlg));
@@ -55,8 +56,8 @@ TEST(SetupOnScreen, ShowsTheFrameAndTheSettingsAndSavesThem) {
     screen.type(GetDlgItem(dlg, setup::ctl::Company), "Kestrane Irrigation");
     screen.click(GetDlgItem(dlg, setup::ctl::Save));
     EXPECT_EQ(BrastowApp.getProfileString("Company Name", ""), "Kestrane Irrigation");
-    screen.grab(frame->m_hWnd, "fendlow40.png");
-    frame->DestroyWindow();
+    screen.grab(main, "fendlow40.png");
+    DestroyWindow(main);
     screen.settle();
 }
 
@@ -66,6 +67,7 @@ TEST(SetupOnScreen, TheLockKeysLightTheStatusBar) {
     desktoptest::Screen screen;
     setup::CMainFrame* frame = startSetup(screen);
     ASSERT_NE(frame, nullptr);
+    const HWND main = frame->m_hWnd;  // a closed frame has deleted itself
     screen.click(GetDlgItem(frame->m_pQuickHelp->m_hWnd, setup::guide::Close));
     const HWND company = GetDlgItem(frame->m_hDlgSettings, setup::ctl::Company);
     ASSERT_TRUE(screen.shown(frame->m_hDlgSettings));
@@ -87,6 +89,6 @@ TEST(SetupOnScreen, TheLockKeysLightTheStatusBar) {
         EXPECT_EQ(pane(setup::kPaneScrl), p.scroll);
     }
     EXPECT_EQ(screen.text(company), "Ka");
-    frame->DestroyWindow();
+    DestroyWindow(main);
     screen.settle();
 }

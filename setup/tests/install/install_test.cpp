@@ -53,6 +53,7 @@ public:
 struct Install : ::testing::Test {
     TestDesktop desk;
     setup::CMainFrame* frame = nullptr;
+    HWND window = nullptr;  // the frame's; a closed frame has deleted itself
     std::string media, desktop;
     std::vector<std::string> progress;  // the guide's lines when it closed
 
@@ -69,7 +70,7 @@ struct Install : ::testing::Test {
     }
     void TearDown() override {
         setup::setOdbcInstaller(nullptr);
-        if (frame && IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+        if (IsWindow(window)) DestroyWindow(window);
         desk.pump();
     }
     void makeMedia(const std::string& list) {
@@ -86,10 +87,11 @@ struct Install : ::testing::Test {
     }
     // Fendlow40 started from the media, as its launcher on the disc would.
     void start() {
-        if (frame && IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+        if (IsWindow(window)) DestroyWindow(window);
         desk.pump();
         frame = setup::start(media + "/kestraneSetup/Fendlow40");
         ASSERT_NE(frame, nullptr);
+        window = frame->m_hWnd;
         desk.pump();
     }
     Dialog settings() const { return desk.dialog(frame->m_hDlgSettings); }
@@ -145,18 +147,17 @@ TEST_F(Install, TheGuideShowsTheReadMeAndThenTheProgress) {
     EXPECT_EQ(declined.size(), opened.size() + 4);
     EXPECT_EQ(declined[5], "Beginning Vantorel Setup...");
     EXPECT_FALSE(fs::exists(c("C:\\Kestrane40")));
-    EXPECT_TRUE(IsWindow(frame->m_hWnd));
+    ASSERT_TRUE(IsWindow(window));
     EXPECT_EQ(frame->m_cstrQuickHelpTitle, "QuickHelp");  // the read-me mode comes back
     EXPECT_TRUE(frame->m_bQuickHelpReadMe);
 
     // Help > QuickHelp opens the read-me again; Escape there ends the program.
-    SendMessage(frame->m_hWnd, WM_COMMAND, setup::kCmdQuickHelp, 0);
+    SendMessage(window, WM_COMMAND, setup::kCmdQuickHelp, 0);
     desk.pump();
     ASSERT_NE(frame->m_pQuickHelp, nullptr);
-    HWND main = frame->m_hWnd;
     desk.dialog(frame->m_pQuickHelp->m_hWnd).escape();
     desk.pump();
-    EXPECT_FALSE(IsWindow(main));
+    EXPECT_FALSE(IsWindow(window));
     frame = nullptr;
 }
 
@@ -304,7 +305,7 @@ TEST_F(Install, NothingIsInstalledWithoutACompanyName) {
 TEST_F(Install, SetupOdbcTwiceLeavesOneRegistration) {
     start();
     for (int run = 0; run < 2; ++run) {
-        SendMessage(frame->m_hWnd, WM_COMMAND, setup::kCmdSetupOdbc, 0);
+        SendMessage(window, WM_COMMAND, setup::kCmdSetupOdbc, 0);
         desk.pump();
     }
     EXPECT_TRUE(desk.boxes().empty());
@@ -322,7 +323,7 @@ TEST_F(Install, SetupOdbcTwiceLeavesOneRegistration) {
 
 TEST_F(Install, AFailedSetupOdbcKeepsThePreviousRegistration) {
     start();
-    SendMessage(frame->m_hWnd, WM_COMMAND, setup::kCmdSetupOdbc, 0);
+    SendMessage(window, WM_COMMAND, setup::kCmdSetupOdbc, 0);
     desk.pump();
     const Section driver = driverEntry(), source = dataSource();
     ASSERT_FALSE(driver.empty());
@@ -333,7 +334,7 @@ TEST_F(Install, AFailedSetupOdbcKeepsThePreviousRegistration) {
         SCOPED_TRACE(call);
         refusing.refuse = call;
         desk.clearBoxes();
-        SendMessage(frame->m_hWnd, WM_COMMAND, setup::kCmdSetupOdbc, 0);
+        SendMessage(window, WM_COMMAND, setup::kCmdSetupOdbc, 0);
         desk.pump();
         ASSERT_EQ(captions(), std::vector<std::string>{"ODBC Install Failed"});
         EXPECT_FALSE(frame->m_bODBCInstalled);
@@ -346,7 +347,7 @@ TEST_F(Install, AFailedSetupOdbcKeepsThePreviousRegistration) {
     setup::setOdbcInstaller(nullptr);
     BrastowApp.writeProfileString("InstallDrive", "");
     desk.clearBoxes();
-    SendMessage(frame->m_hWnd, WM_COMMAND, setup::kCmdSetupOdbc, 0);
+    SendMessage(window, WM_COMMAND, setup::kCmdSetupOdbc, 0);
     desk.pump();
     EXPECT_EQ(captions(), std::vector<std::string>{"ODBC Install Failed"});
     EXPECT_EQ(dataSource(), source);
@@ -446,6 +447,7 @@ TEST_F(Install, AMediaBelowKestraneCDIsInstalledFromThere) {
     fs::rename(testsupport::tempDir() + "/kestraneCD", media + "/kestraneCD");
     frame = setup::start(media + "/kestraneCD/kestraneSetup/Fendlow40");
     ASSERT_NE(frame, nullptr);
+    window = frame->m_hWnd;
     desk.pump();
     EXPECT_EQ(frame->m_setupPath, "E:\\");
     desk.answer(IDYES);

@@ -93,6 +93,7 @@ TEST(Media, AClientMediaInstallsAndItsLauncherStartsTheProgramReadOnlyOnItsOwnLi
     testsupport::TestDesktop desk;
     setup::CMainFrame* frame = setup::start(media + "/kestraneSetup/Fendlow40");
     ASSERT_NE(frame, nullptr);
+    const HWND window = frame->m_hWnd;  // a closed frame has deleted itself
     desk.pump();
     EXPECT_TRUE(frame->m_bClient);
     std::vector<std::string> lines;
@@ -104,7 +105,7 @@ TEST(Media, AClientMediaInstallsAndItsLauncherStartsTheProgramReadOnlyOnItsOwnLi
     });
     desk.dialog(frame->m_hDlgSettings).click(setup::ctl::Setup);
     ASSERT_EQ(desk.boxes().back().caption, "Setup Success !") << ::testing::PrintToString(lines);
-    frame->DestroyWindow();
+    DestroyWindow(window);
     desk.pump();
 
     std::string launcher = readFile(desktop + "/VantorelClient.desktop");

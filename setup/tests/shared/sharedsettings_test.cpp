@@ -54,6 +54,7 @@ TEST(SharedSettings, WhatFendlow40SavesTheConsoleShows) {
     });
     setup::CMainFrame* setupFrame = setup::start("/opt/kestrane/bin/Fendlow40");
     ASSERT_NE(setupFrame, nullptr);
+    const HWND setupWindow = setupFrame->m_hWnd;  // a closed frame has deleted itself
     desk.pump();
     Dialog s = desk.dialog(setupFrame->m_hDlgSettings);
     s.setChecked(ctl::UseLetterHead, true).type(ctl::LetterHead, "Kestrane Irrigation\r\nBox 12, Moab");
@@ -61,13 +62,14 @@ TEST(SharedSettings, WhatFendlow40SavesTheConsoleShows) {
     s.type(ctl::LogSize, "4").click(ctl::AlignCenter).click(ctl::ChangeFont).click(ctl::Save);
     std::string connect = s.text(ctl::ConnectStr);
     EXPECT_EQ(connect, "Driver=SQLite3;Database=C:\\Kestrane40\\Corlith40.db;");
-    setupFrame->DestroyWindow();
+    DestroyWindow(setupWindow);
     desk.pump();
 
     char program[] = "kestrane40";
     char* argv[] = {program};
     host::MainFrame* main = host::start(host::parseOptions(1, argv), host::libraryBooks());
     ASSERT_NE(main, nullptr);
+    const HWND mainWindow = *main;  // a closed frame has deleted itself
     desk.pump();
     // Books > SQL Console, wherever its line is in the menu.
     UINT line = 0;
@@ -95,6 +97,6 @@ TEST(SharedSettings, WhatFendlow40SavesTheConsoleShows) {
     EXPECT_EQ(c.text(console::LogBytes), std::to_string(4ull * 1048576));
     EXPECT_EQ(c.text(console::FontCaption), "12 Point - Arial");
     EXPECT_TRUE(desk.boxes().empty());
-    main->DestroyWindow();
+    DestroyWindow(mainWindow);
     desk.pump();
 }

@@ -121,9 +121,11 @@ TEST_P(History, TheOrderBillHistoryLeadsBackToItsBill) {
     clickCell(frame, 1, 4);
     EXPECT_EQ(p.selectedIndex(Page::kOrderBills), 1);
     EXPECT_EQ(p.text(Page::kBalance), "35.00") << "the first bill stays the one to pay";
-    // Picking a bill clears the grid's highlighted row.
+    // Picking a bill clears the grid's highlighted row (the page owns the
+    // grid: looked up again after the gesture).
     p.selectAt(Page::kOrderBills, 0);
-    EXPECT_EQ(frame->GetPendingRow(), -1);
+    ASSERT_NE(page().orderBillHistory(), nullptr);
+    EXPECT_EQ(page().orderBillHistory()->GetPendingRow(), -1);
 }
 
 TEST_P(History, AnEditedMethodIsWrittenIntoThatHistoryRowOnly) {
@@ -156,7 +158,8 @@ TEST_P(History, AnEditedMethodIsWrittenIntoThatHistoryRowOnly) {
     // The next right click shows it again, refreshed.
     p.rightClick(Page::kWaterBills);
     EXPECT_TRUE(g.shown());
-    EXPECT_EQ(shown(frame).at(0).at(3), "O'Hara x';");
+    ASSERT_NE(page().waterBillHistory(), nullptr);
+    EXPECT_EQ(shown(page().waterBillHistory()).at(0).at(3), "O'Hara x';");
 }
 
 // Read-only: the grid shows the history, but no gesture opens an editor on

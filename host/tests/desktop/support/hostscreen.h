@@ -166,10 +166,11 @@ inline void addLeaseHolders(const std::optional<quillardtest::District::Lease>& 
 }
 
 // Clicks OK of the print dialog once it is open: call it just before the
-// gesture that opens the dialog.
+// gesture that opens the dialog. A dialog that never opens fails the test
+// (the look ends then, so it cannot answer a later test's dialog).
 inline void okThePrintDialogWhenOpen() {
     auto answering = std::make_shared<std::function<void()>>();
-    *answering = [weak = std::weak_ptr<std::function<void()>>(answering)] {
+    *answering = [weak = std::weak_ptr<std::function<void()>>(answering), tries = 0]() mutable {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* dlg = qobject_cast<QDialog*>(w);
             auto* buttons = dlg && dlg->isVisible() ? dlg->findChild<QDialogButtonBox*>() : nullptr;
@@ -177,6 +178,10 @@ inline void okThePrintDialogWhenOpen() {
                 QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
                 return;
             }
+        }
+        if (++tries > 2000) {
+            ADD_FAILURE() << "the print dialog never came";
+            return;
         }
         if (auto self = weak.lock()) QTimer::singleShot(5, [self] { (*self)(); });
     };
@@ -278,6 +283,10 @@ inline void HostOnScreen::chooseMenu(const QString& title, const QString& item) 
     ASSERT_NE(top, nullptr);
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
     screen.settle();
+    // The bar makes its items anew when the program's menu changes shape:
+    // the title is found again after the click.
+    top = detail::actionNamed(bar, title);
+    ASSERT_NE(top, nullptr);
     QMenu* menu = top->menu();
     ASSERT_TRUE(menu && menu->isVisible());
     QAction* chosen = detail::actionNamed(menu, item);

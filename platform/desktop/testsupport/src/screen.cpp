@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpontaneKeyEvent>
@@ -34,9 +36,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/commoncontrols.h"
+#include "platform/menus.h"
 #include "platform/ui.h"
 #include "testsupport/testhome.h"
 
@@ -151,6 +156,124 @@ std::string platformToUse(const char* asked) {
 }
 }  // namespace
 
+// Stands between the program and the desktop's backend: it knows what the
+// program waits on (a message box, a modal dialog, a common dialog or a popup
+// menu) and counts the turns of Qt's loop it waits there while the test does
+// nothing. A wait nothing answers would otherwise last until ctest's timeout.
+class ModalWatch : public QObject, public plat::ui::Backend {
+public:
+    explicit ModalWatch(plat::ui::Backend& inner) : inner_(inner) {
+        plat::ui::setBackend(this);
+        qApp->installEventFilter(this);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { turn(); });
+    }
+    ~ModalWatch() override {
+        qApp->removeEventFilter(this);
+        if (&plat::ui::backend() == this) plat::ui::setBackend(&inner_);
+    }
+    ModalWatch(const ModalWatch&) = delete;
+    ModalWatch& operator=(const ModalWatch&) = delete;
+
+    void setLimit(int turns) { limit_ = std::max(1, turns); }
+    // The test acted (settled, gave input): the count starts again.
+    void rest() { quiet_ = 0; }
+
+    bool waitForMessage() override { return inner_.waitForMessage(); }
+    void messagePosted() override { inner_.messagePosted(); }
+    void poll() override {
+        rest();  // a long run's turn: the program works, it does not wait
+        inner_.poll();
+    }
+    void runModal(const plat::ui::ModalInfo& info) override {
+        char caption[256] = {};
+        GetWindowText(info.dialog, caption, sizeof caption);
+        Waiting w{"the modal dialog", caption, "template " + std::to_string(info.templateId), info.dialog};
+        during(w, [&] { inner_.runModal(info); });
+    }
+    int messageBox(const plat::ui::MessageBoxRequest& request) override {
+        int answer = 0;
+        during(Waiting{"the message box", request.caption, request.text, nullptr},
+               [&] { answer = inner_.messageBox(request); });
+        return answer;
+    }
+    bool commonDialog(plat::ui::CommonDialogRequest& request) override {
+        bool answered = false;
+        const bool menu = dynamic_cast<plat::menus::PopupRequest*>(&request) != nullptr;
+        during(Waiting{menu ? "the popup menu" : "the common dialog", menu ? "" : request.kind(), {}, nullptr},
+               [&] { answered = inner_.commonDialog(request); });
+        return answered;
+    }
+
+private:
+    struct Waiting {
+        const char* what;
+        std::string caption;
+        std::string text;
+        HWND dialog;
+    };
+
+    template <class F>
+    void during(Waiting w, F&& wait) {
+        waits_.push_back(std::move(w));
+        rest();
+        if (!timer_.isActive()) timer_.start(5);
+        wait();
+        waits_.pop_back();
+        rest();
+        if (waits_.empty()) timer_.stop();
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::Wheel:
+                rest();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+    void turn() {
+        if (waits_.empty() || ++quiet_ < limit_) return;
+        const Waiting& w = waits_.back();
+        ADD_FAILURE() << "the program waits on " << w.what << (w.caption.empty() ? "" : " \"" + w.caption + "\"")
+                      << (w.text.empty() ? "" : ": " + w.text) << ", which nothing answered in " << limit_
+                      << " turns of Qt's loop; it is closed";
+        rest();
+        close(w);
+    }
+
+    // Closes what the program waits on as Escape would, or by its default
+    // button when it cannot be escaped.
+    static void close(const Waiting& w) {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            QAbstractButton* button = box->escapeButton();
+            if (!button) button = box->defaultButton();
+            if (!button && !box->buttons().isEmpty()) button = box->buttons().front();
+            if (button) button->click();
+        } else if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->reject();
+        } else if (w.dialog && IsWindow(w.dialog)) {
+            EndDialog(w.dialog, IDCANCEL);
+            PostMessage(w.dialog, WM_NULL, 0, 0);  // the modal loop looks again
+        }
+    }
+
+    plat::ui::Backend& inner_;
+    std::vector<Waiting> waits_;
+    QTimer timer_;
+    int quiet_ = 0;
+    int limit_ = 1000;
+};
+
 Screen::Screen() {
     // Tests never need a display: Qt's offscreen platform, with one screen,
     // so that every window lies on it and a click anywhere on a window finds it.
@@ -158,14 +281,19 @@ Screen::Screen() {
     const std::string platform = platformToUse(asked);
     if (!asked || platform != asked) setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
     desktop_ = std::make_unique<plat::desktop::Desktop>(g_argc, g_argv);
+    watch_ = std::make_unique<ModalWatch>(plat::ui::backend());
 }
 
 Screen::~Screen() {
     settle();
+    watch_.reset();
     desktop_.reset();
 }
 
+void Screen::setUnansweredTurns(int turns) { watch_->setLimit(turns); }
+
 void Screen::settle() {
+    watch_->rest();
     // A long text comes into a view a part at each turn of Qt's loop: those
     // turns are rest too, however many, once the program's queue is empty.
     for (int round = 0, busy = 0; busy < 100 && round < 100000; ++round) {
@@ -428,6 +556,44 @@ QStringList Screen::columns(HWND hwnd) {
     if (auto* t = qobject_cast<QAbstractItemView*>(widget(hwnd)); t && t->model())
         for (int c = 0; c < t->model()->columnCount(); ++c) out << t->model()->headerData(c, Qt::Horizontal).toString();
     return out;
+}
+
+QModelIndex Screen::entry(HWND control, const QString& text) {
+    auto* view = qobject_cast<QAbstractItemView*>(widget(control));
+    const QAbstractItemModel* model = view ? view->model() : nullptr;
+    QModelIndexList found;
+    if (model && model->rowCount() > 0)
+        found = model->match(model->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty()) {
+        ADD_FAILURE() << describe(control) << " shows no entry \"" << text.toStdString() << "\"";
+        return {};
+    }
+    return found.first();
+}
+
+bool Screen::entryPoint(HWND control, const QString& text, QWidget** viewport, QPoint* at) {
+    const QModelIndex first = entry(control, text);
+    auto* view = qobject_cast<QAbstractItemView*>(widget(control));
+    if (!first.isValid() || !view) return false;
+    view->scrollTo(first);
+    settle();  // the model hears of the scroll and may give the view its items anew
+    const QModelIndex now = entry(control, text);
+    if (!now.isValid()) return false;
+    *viewport = view->viewport();
+    *at = view->visualRect(now).center();
+    return true;
+}
+
+void Screen::clickEntry(HWND control, const QString& text, bool right) {
+    QWidget* viewport = nullptr;
+    QPoint at;
+    if (entryPoint(control, text, &viewport, &at)) clickAt(viewport, at, right);
+}
+
+void Screen::doubleClickEntry(HWND control, const QString& text) {
+    QWidget* viewport = nullptr;
+    QPoint at;
+    if (entryPoint(control, text, &viewport, &at)) doubleClickAt(viewport, at);
 }
 
 bool Screen::checked(HWND hwnd) {

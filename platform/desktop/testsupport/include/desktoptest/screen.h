@@ -17,6 +17,7 @@
 //   screen.grab(dlg, "cities.png");
 #pragma once
 #include <QIcon>
+#include <QModelIndex>
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
@@ -64,6 +65,8 @@ bool waitUntilActive(QWidget* window);
 // while nothing of the program's (or a window it hid) is found where Qt
 // shows one of its windows, it is asked again (seconds at most).
 QWidget* shownAt(QPoint global);
+
+class ModalWatch;
 
 class Screen {
 public:
@@ -122,6 +125,17 @@ public:
     // A key press to the widget with Qt's focus (the active window when none).
     void key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+    // The entry with this text (first column; a tree's branches searched too)
+    // of a list box, list view or tree view, looked up now: a view builds its
+    // items anew when the model's list or tree changes (a click, a refill), so
+    // an entry found here is used at once and never kept across a gesture.
+    // Invalid (and the test fails) when the control shows none.
+    QModelIndex entry(HWND control, const QString& text);
+    // A click (a double click) on that entry, scrolled into view first and
+    // found again where it then shows.
+    void clickEntry(HWND control, const QString& text, bool right = false);
+    void doubleClickEntry(HWND control, const QString& text);
+
     // What the widgets show.
     QString text(HWND hwnd);                   // edit, rich edit, label, button, group box, combo box, window title
     QStringList items(HWND hwnd);              // list box, combo box, tabs, a list view's first column
@@ -134,6 +148,14 @@ public:
     // this text (without "&") is clicked with a real mouse click.
     ShownBox answerBox(const QString& button, const std::function<void()>& action);
 
+    // A message box, a modal dialog, a file or print dialog or a popup menu
+    // the program waits on for this many turns of Qt's loop while the test
+    // gives no input and does not settle (nothing answers it) fails the test,
+    // naming it, and is closed as Escape would close it (its default button
+    // when it has no Cancel). Counted in the loop's turns, not in seconds: a
+    // test's own poll answers within a turn or two, however loaded the machine.
+    void setUnansweredTurns(int turns);
+
     // The texts the widget paints when it is drawn now, as a person's eye
     // finds them on the screen (what its clip cuts off is still counted).
     std::vector<PaintedText> paintedTexts(QWidget* widget);
@@ -144,9 +166,12 @@ public:
 private:
     // A press, the program's events run, then the release.
     void pressAndRelease(QWidget* hit, QPoint global, Qt::MouseButton button);
+    // The entry's view, scrolled to it; its point in the viewport (false when none).
+    bool entryPoint(HWND control, const QString& text, QWidget** viewport, QPoint* at);
 
     testsupport::TestDesktop desk_;
     std::unique_ptr<plat::desktop::Desktop> desktop_;
+    std::unique_ptr<ModalWatch> watch_;
 };
 
 }  // namespace desktoptest

@@ -1,0 +1,105 @@
+// What the program waits on while a test arranged no answer for it (a
+// message box, a modal dialog, a popup menu) fails the test, naming it, and
+// is closed, instead of leaving the test to hang until ctest's timeout.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+#include "desktoptest/screen.h"
+#include "platform/commoncontrols.h"
+#include "platform/menus.h"
+#include "testsupport/spy.h"
+
+namespace spy = testsupport::spy;
+using desktoptest::Screen;
+
+namespace {
+
+struct Unanswered : ::testing::Test {
+    Screen screen;
+    HWND dlg = nullptr;
+    void SetUp() override {
+        spy::reset();
+        dlg = spy::open("desktoptests", 1000);
+        ASSERT_NE(dlg, nullptr);
+        ShowWindow(dlg, SW_SHOW);
+        screen.settle();
+        screen.setUnansweredTurns(20);
+    }
+    void TearDown() override { DestroyWindow(dlg); }
+};
+
+}  // namespace
+
+TEST_F(Unanswered, AWaitNobodyAnswersFailsNamingWhatWaitsAndEndsAsEscapeWould) {
+    struct Case {
+        const char* what;
+        std::function<INT_PTR(HWND)> ask;
+        const char* failure;
+        INT_PTR answer;
+    };
+    const Case cases[] = {
+        {"a notice", [](HWND owner) { return MessageBox(owner, "The city is saved.", "Cities", MB_OK); },
+         "the message box \"Cities\": The city is saved.", IDOK},
+        {"a question with Cancel",
+         [](HWND owner) { return MessageBox(owner, "Save the city?", "Cities", MB_YESNOCANCEL); },
+         "the message box \"Cities\": Save the city?", IDCANCEL},
+        // Escape cannot end it: its default button does.
+        {"a question without Cancel",
+         [](HWND owner) { return MessageBox(owner, "Delete Moab?", "Delete City", MB_YESNO | MB_DEFBUTTON2); },
+         "the message box \"Delete City\": Delete Moab?", IDNO},
+        {"a modal dialog",
+         [](HWND owner) {
+             return DialogBoxParam(GetModuleHandle("desktoptests"), MAKEINTRESOURCE(1000), owner, spy::proc, 0);
+         },
+         "the modal dialog \"Cities\"", IDCANCEL},
+        {"a popup menu",
+         [](HWND owner) {
+             HMENU popup = CreatePopupMenu();
+             AppendMenu(popup, MF_STRING, 3060, "&Add");
+             POINT at{20, 20};
+             ClientToScreen(owner, &at);
+             const INT_PTR chosen = TrackPopupMenu(popup, TPM_RETURNCMD, at.x, at.y, 0, owner, nullptr);
+             DestroyMenu(popup);
+             return chosen;
+         },
+         "the popup menu, which nothing answered", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        INT_PTR answer = -1;
+        EXPECT_NONFATAL_FAILURE(answer = c.ask(dlg), c.failure);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+}
+
+TEST_F(Unanswered, AnAnswerTheTestArrangedComesFirstHoweverLongTheTestTakesBeforeIt) {
+    // Input the test gives meanwhile, or a settle, starts the count again.
+    int looks = 0;
+    std::function<void()> look = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || ++looks < 15) {
+            QTimer::singleShot(5, look);
+            return;
+        }
+        if (looks < 60) {
+            screen.settle();
+            QTimer::singleShot(5, look);
+            return;
+        }
+        for (QAbstractButton* b : box->buttons())
+            if (b->text().remove(u'&') == "No") QTest::mouseClick(b, Qt::LeftButton);
+    };
+    QTimer::singleShot(0, look);
+    EXPECT_EQ(MessageBox(dlg, "Keep the changes?", "Cities", MB_YESNO), IDNO);
+    EXPECT_GE(looks, 60);
+}
