@@ -9,6 +9,7 @@
 #include "platform/winapi.h"
 #include "quillard/watercertificate.h"
 #include "transfers.h"
+#include "quillard/kestranelistusers.h"
 
 using namespace quillard::certificates;
 using quillard::detail::Cells;
@@ -85,7 +86,7 @@ LONG kestraneCDatabase::wcShowFind(CString search, bookListSQL* list) {
         if (!byParts.empty())
             sql += CString("and ( ( " + byParts + " ) or " + quillard::detail::shownNameStarts(text, "b.") + " ) ");
     }
-    sql += "order by b.nameL, b.nameF, b.nameM, a.certificateName, a.dtTo, a.updt_dt";
+    sql += "order by " KESTRANE_NAME_ORDER("b.") ", a.certificateName, a.dtTo, a.updt_dt";
     std::vector<Cells> rows;
     if (FAILED(queryRows(m_strConnect, sql, &rows))) return 0;
     LONG added = 0;
