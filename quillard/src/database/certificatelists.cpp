@@ -153,7 +153,7 @@ void kestraneCDatabase::bookpageShowWaterSource(HWND combo, LONG s, LONG t, LONG
                      : "where exists ( select 1 from watersourcetype b where b.watersourceID = " + number(s) + " ) ";
     else
         sql += ", watersourcetype b where b.watersourceID = a.watersourceID and b.watertypeID = " + number(t);
-    fillCombo(*this, combo, sql + " order by a.name", s < 1 || none);
+    fillCombo(*this, combo, sql + " order by a.name, a.watersourceID", s < 1 || none);
 }
 
 void kestraneCDatabase::bookpageShowWaterType(HWND combo, LONG s, LONG t, LONG, int none) {
@@ -163,13 +163,13 @@ void kestraneCDatabase::bookpageShowWaterType(HWND combo, LONG s, LONG t, LONG, 
                      : "where exists ( select 1 from watersourcetype b where b.watertypeID = " + number(t) + " ) ";
     else
         sql += ", watersourcetype b where b.watertypeID = a.watertypeID and b.watersourceID = " + number(s);
-    fillCombo(*this, combo, sql + " order by a.name", t < 1 || none);
+    fillCombo(*this, combo, sql + " order by a.name, a.watertypeID", t < 1 || none);
 }
 
 void kestraneCDatabase::bookpageShowWaterShareCategory(HWND combo, LONG, LONG, LONG c, int none) {
     CString sql = "select a.watersharecategoryID, a.name from watersharecategory a ";
     if (c >= 1) sql += "where a.watersharecategoryID = " + number(c);
-    fillCombo(*this, combo, sql + " order by a.name", c < 1 || none);
+    fillCombo(*this, combo, sql + " order by a.name, a.watersharecategoryID", c < 1 || none);
 }
 
 void kestraneCDatabase::bookpageShowWaterSourceType(HWND combo, LONG st, LONG s, LONG t, LONG, int) {
@@ -182,5 +182,5 @@ void kestraneCDatabase::bookpageShowWaterSourceType(HWND combo, LONG st, LONG s,
         if (s >= 1) sql += "and a.watersourceID = " + number(s) + " ";
         if (t >= 1) sql += "and a.watertypeID = " + number(t) + " ";
     }
-    fillCombo(*this, combo, sql + "order by b.name, c.name", false);
+    fillCombo(*this, combo, sql + "order by b.name, c.name, a.watersourcetypeID", false);
 }

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,9 @@
 #include "databook.h"
 #include "parity.h"
 #include "platform/mfc.h"
+#include "platform/paths.h"
 #include "quillard/quillardreport.h"
+#include "quillard/reportfiles.h"
 #include "testsupport/desktop.h"
 #include "testsupport/testdatabase.h"
 
@@ -83,10 +87,20 @@ public:
                 d.click(IDCANCEL);
             });
         }
+        // The report files of the Reports page's buttons, as an install puts
+        // them; taken away after, as the other tests expect the folder.
+        const std::filesystem::path folder = plat::paths::toLinux(std::string("C:") + quillard::kReportFolder);
+        std::set<std::filesystem::path> before;
+        if (std::filesystem::exists(folder))
+            for (const auto& f : std::filesystem::directory_iterator(folder)) before.insert(f.path());
+        std::string why;
+        EXPECT_GE(quillard::installReportFiles(&why), 0) << why;
         reportsPage();
         listedPage("User Reports", 1020, 1025);
         listedPage("Meter Reports", 1320, 1025);
         page("Assessments/Billing", "");
+        for (const auto& f : std::filesystem::directory_iterator(folder))
+            if (!before.count(f.path())) std::filesystem::remove(f.path());
         return std::move(shown_);
     }
 

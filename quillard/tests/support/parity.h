@@ -163,6 +163,33 @@ inline void loadDistrict(const testsupport::TestDatabase& db) {
     d.volume(1, 1, 12.5, "2026-01-31 23:59:59", "Spring, high");
     d.volume(1, 1, -0.5, "2026-01-31 23:59:59", "");
     d.volume(2, 2, 0.125, "2028-02-29 12:00:00", "o'clock");
+    // The first rows of each table written again: PostgreSQL then keeps them
+    // after the others, so a select that leaves the order to the engine
+    // lists them last there and first on SQLite.
+    const char* const keyed[][2] = {{"users", "userID"},
+                                    {"WaterSource", "watersourceID"},
+                                    {"WaterType", "waterTypeID"},
+                                    {"WaterSourceType", "watersourcetypeID"},
+                                    {"WaterShareCategory", "watersharecategoryID"},
+                                    {"WaterTypeUser", "watertypeuserID"},
+                                    {"WaterLease", "waterleaseID"},
+                                    {"Inventory", "inventoryID"},
+                                    {"WaterOrder", "waterorderID"},
+                                    {"WaterGate", "watergateID"},
+                                    {"WaterGateUser", "watergateuserID"},
+                                    {"WaterMeterReadings", "watermeterreadID"},
+                                    {"watercertificate", "watercertificateID"},
+                                    {"WaterTax", "watertaxID"},
+                                    {"WaterTaxEntity", "watertaxentityID"},
+                                    {"WaterAssessmentInd", "waterassessmentindID"},
+                                    {"WaterBill", "waterbillID"},
+                                    {"OrderBillRate", "orderbillrateID"},
+                                    {"OrderBill", "orderbillID"},
+                                    {"Volumes", "volumeID"},
+                                    {"city", "cityID"},
+                                    {"state", "stateID"}};
+    for (const auto& [table, key] : keyed)
+        db.exec(std::string("update ") + table + " set " + key + " = " + key + " where " + key + " <= 2");
 }
 
 // The text of a window's lists: each list box, combo box, list view and tree
