@@ -13,24 +13,17 @@
 
 namespace listparity {
 
-using quillardtest::parity::Shown;
 using testsupport::TestDatabase;
-using testsupport::TestDesktop;
-
-Shown walk(kdb::Dialect dialect, TestDesktop& desk) {
-    TestDatabase db = quillardtest::freshDatabase(dialect);
-    quillardtest::parity::loadDistrict(db);
-    quillardtest::DataBook book(db);
-    return quillardtest::parity::walkPages(desk, book.tabs(), [&](const std::string& tab) { return book.page(tab); });
-}
 
 TEST(ListParity, EveryPageListShowsTheSameOnBothDatabases) {
     if (!TestDatabase::postgresAvailable()) GTEST_SKIP() << "no PostgreSQL cluster";
-    TestDesktop desk;
-    const Shown sqlite = walk(kdb::Dialect::SQLite, desk);
-    const Shown postgres = walk(kdb::Dialect::PostgreSQL, desk);
-    ASSERT_GT(sqlite.size(), 20u) << "the walk saw too little";
-    quillardtest::parity::expectSame(sqlite, postgres, "data book lists");
+    testsupport::TestDesktop desk;
+    quillardtest::parity::expectAlikeOnBoth("data book lists", 20, [&](kdb::Dialect dialect) {
+        const TestDatabase db = quillardtest::parity::districtOn(dialect);
+        quillardtest::DataBook book(db);
+        return quillardtest::parity::walkPages(desk, book.tabs(),
+                                               [&](const std::string& tab) { return book.page(tab); });
+    });
 }
 
 }  // namespace listparity

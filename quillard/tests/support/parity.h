@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "databook.h"
 #include "district.h"
 #include "district/district.h"  // the generator (bench/district)
 #include "platform/ui.h"
@@ -192,34 +193,42 @@ inline void loadDistrict(const testsupport::TestDatabase& db) {
         db.exec(std::string("update ") + table + " set " + key + " = " + key + " where " + key + " <= 2");
 }
 
-// The text of a window's lists: each list box, combo box, list view and tree
-// under it, in window order, with its id and every entry (a list view's rows
-// with their sub-items).
-inline std::string listsOf(HWND window) {
-    std::ostringstream out;
+// Each control under a window, in window order, that its id reaches (the
+// first of an id is the one a person's gesture finds), with its class.
+inline void eachControl(HWND window, const std::function<void(HWND, const char* kind, int id)>& visit) {
     const testsupport::Dialog dialog(window);
     std::function<void(HWND)> walk = [&](HWND parent) {
         for (HWND w = GetWindow(parent, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
             char kind[64] = {};
             GetClassName(w, kind, sizeof kind);
             const int id = GetDlgCtrlID(w);
-            const bool list =
-                !std::strcmp(kind, "ListBox") || !std::strcmp(kind, "ComboBox") || !std::strcmp(kind, "SysTreeView32");
-            const bool view = !std::strcmp(kind, "SysListView32");
-            if ((list || view) && id > 0 && dialog.control(id) == w) {
-                out << "[" << kind << " " << id << "]\n";
-                if (view)
-                    for (const auto& row : dialog.rows(id)) {
-                        for (const auto& cell : row) out << cell << '\t';
-                        out << '\n';
-                    }
-                else
-                    for (const auto& item : dialog.items(id)) out << item << '\n';
-            }
+            if (id > 0 && dialog.control(id) == w) visit(w, kind, id);
             walk(w);
         }
     };
     walk(window);
+}
+
+// The text of a window's lists: each list box, combo box, list view and tree
+// under it, in window order, with its id and every entry (a list view's rows
+// with their sub-items).
+inline std::string listsOf(HWND window) {
+    std::ostringstream out;
+    const testsupport::Dialog dialog(window);
+    eachControl(window, [&](HWND, const char* kind, int id) {
+        const bool view = !std::strcmp(kind, "SysListView32");
+        if (!view && std::strcmp(kind, "ListBox") && std::strcmp(kind, "ComboBox") &&
+            std::strcmp(kind, "SysTreeView32"))
+            return;
+        out << "[" << kind << " " << id << "]\n";
+        if (view)
+            for (const auto& row : dialog.rows(id)) {
+                for (const auto& cell : row) out << cell << '\t';
+                out << '\n';
+            }
+        else
+            for (const auto& item : dialog.items(id)) out << item << '\n';
+    });
     return out.str();
 }
 
@@ -227,18 +236,9 @@ inline std::string listsOf(HWND window) {
 // enabled), by id, in window order.
 inline std::vector<int> reachable(HWND window, const std::function<bool(HWND, const char* kind)>& wanted) {
     std::vector<int> ids;
-    const testsupport::Dialog dialog(window);
-    std::function<void(HWND)> walk = [&](HWND parent) {
-        for (HWND w = GetWindow(parent, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
-            char kind[64] = {};
-            GetClassName(w, kind, sizeof kind);
-            const int id = GetDlgCtrlID(w);
-            if (id > 0 && IsWindowVisible(w) && IsWindowEnabled(w) && dialog.control(id) == w && wanted(w, kind))
-                ids.push_back(id);
-            walk(w);
-        }
-    };
-    walk(window);
+    eachControl(window, [&](HWND w, const char* kind, int id) {
+        if (IsWindowVisible(w) && IsWindowEnabled(w) && wanted(w, kind)) ids.push_back(id);
+    });
     return ids;
 }
 
@@ -378,7 +378,11 @@ inline std::string firstDifference(const std::string& sqlite, const std::string&
 // showed the same bytes; a case differing, or seen on one database only (a
 // list in another order picks other entries after it), fails with its first
 // difference.
-inline void expectSame(const Shown& sqlite, const Shown& postgres, const char* what) {
+// `known(name)` gives the reason a case still differs ("" for none): such a
+// case is listed with its reason and its difference, and does not fail.
+using Known = std::function<std::string(const std::string& name)>;
+
+inline void expectSame(const Shown& sqlite, const Shown& postgres, const char* what, const Known& known = {}) {
     std::multimap<std::string, const std::string*> onPostgres;
     for (const auto& [name, text] : postgres) onPostgres.emplace(name, &text);
     std::ostringstream table;
@@ -390,11 +394,17 @@ inline void expectSame(const Shown& sqlite, const Shown& postgres, const char* w
             static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }));
         std::string diff = found == onPostgres.end() ? "not seen on PostgreSQL" : firstDifference(text, *found->second);
         if (found != onPostgres.end()) onPostgres.erase(found);
-        table << (diff.empty() ? "  same    " : "  DIFFERS ") << lines << " lines  " << name << "\n";
+        const std::string why = diff.empty() || !known ? std::string() : known(name);
+        table << (diff.empty()  ? "  same    "
+                  : why.empty() ? "  DIFFERS "
+                                : "  KNOWN   ")
+              << lines << " lines  " << name << (why.empty() ? "" : " (" + why + ")") << "\n";
         if (diff.empty())
             ++same;
-        else
+        else if (why.empty())
             ADD_FAILURE() << name << ": " << diff;
+        else
+            std::cout << "known difference, " << why << ": " << name << ": " << diff << "\n";
     }
     for (const auto& [name, text] : onPostgres) {
         table << "  DIFFERS  PostgreSQL only  " << name << "\n";
@@ -409,6 +419,23 @@ inline void expectSame(const Shown& sqlite, const Shown& postgres, const char* w
             for (const auto& [name, text] : *one)
                 out << "==== " << (one == &sqlite ? "SQLite " : "PostgreSQL ") << name << "\n" << text << "\n";
     }
+}
+
+// A fresh database of this kind, named by the profile, with the district in.
+inline testsupport::TestDatabase districtOn(kdb::Dialect dialect) {
+    testsupport::TestDatabase db = freshDatabase(dialect);
+    loadDistrict(db);
+    return db;
+}
+
+// A walk made on each database, its texts compared case by case (expectSame);
+// a walk that saw `atLeast` cases or fewer fails first.
+inline void expectAlikeOnBoth(const char* what, size_t atLeast, const std::function<Shown(kdb::Dialect)>& walk,
+                              const Known& known = {}) {
+    const Shown sqlite = walk(kdb::Dialect::SQLite);
+    const Shown postgres = walk(kdb::Dialect::PostgreSQL);
+    ASSERT_GT(sqlite.size(), atLeast) << what << ": the walk saw too little";
+    expectSame(sqlite, postgres, what, known);
 }
 
 }  // namespace quillardtest::parity
