@@ -24,6 +24,7 @@
 #include "platform/paths.h"
 #include "quillard/quillardreport.h"
 #include "quillard/reportfiles.h"
+#include "quillard/reportids.h"
 #include "testsupport/desktop.h"
 #include "testsupport/testdatabase.h"
 
@@ -98,6 +99,7 @@ public:
         listedPage("User Reports", 1020, 1025);
         listedPage("Meter Reports", 1320, 1025);
         page("Assessments/Billing", "");
+        hiddenReports();
         for (const auto& f : std::filesystem::directory_iterator(folder))
             if (!before.count(f.path())) std::filesystem::remove(f.path());
         return std::move(shown_);
@@ -171,6 +173,19 @@ private:
         }
     }
     // The result page's view, whichever kind the run left: text, or a list's rows.
+    // The reports whose buttons the Reports page keeps hidden, run as the
+    // page runs them: the mailing labels and the invalid lease inventory.
+    void hiddenReports() {
+        auto* reports = dynamic_cast<bookpageSQLReport*>(report_->m_pPageReport);
+        ASSERT_NE(reports, nullptr);
+        for (LONG id : {quillard::reportid::MailingLabels, quillard::reportid::InvalidLeaseInventory}) {
+            if (report_->pPageRslt->pRichEdit) report_->pPageRslt->pRichEdit->outputClear();
+            LONG hr = S_OK;
+            const std::string said = quietly(desk_, [&] { hr = reports->bookpageReportExecReport(id); });
+            shown_.emplace_back("Reports, hidden report " + std::to_string(id),
+                                said + "result " + std::to_string(hr) + "\n" + resultText());
+        }
+    }
     std::string resultText() const {
         BookPageSQLRslt& result = *report_->pPageRslt;
         CString text;
