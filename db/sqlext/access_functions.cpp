@@ -838,6 +838,69 @@ void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultText(ctx, *text);
 }
 
+// ------------------------------------------------------------------ LIKE
+
+// The bytes of a value as text.
+std::string textOf(sqlite3_value* v) {
+    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return t ? std::string(t, static_cast<size_t>(sqlite3_value_bytes(v))) : std::string();
+}
+
+// Whether `text` matches `pattern` byte by byte: '%' any run of bytes, '_'
+// one byte, the escape byte the next byte as itself, ASCII letters without
+// regard to case and every other byte only as itself.
+bool likeBytes(std::string_view pattern, std::string_view text, int escape) {
+    size_t p = 0, t = 0;
+    size_t starP = std::string_view::npos, starT = 0;  // after the last '%', and where its run ends so far
+    const auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    while (t < text.size()) {
+        if (p < pattern.size()) {
+            const unsigned char c = static_cast<unsigned char>(pattern[p]);
+            if (c == '%' && static_cast<int>(c) != escape) {
+                starP = ++p;
+                starT = t;
+                continue;
+            }
+            size_t at = p;
+            bool literal = false;
+            if (static_cast<int>(c) == escape && p + 1 < pattern.size()) {
+                ++at;
+                literal = true;
+            }
+            const unsigned char want = static_cast<unsigned char>(pattern[at]);
+            if ((!literal && want == '_') || fold(want) == fold(static_cast<unsigned char>(text[t]))) {
+                p = at + 1;
+                ++t;
+                continue;
+            }
+        }
+        // A mismatch: the last '%' takes one byte more, else no match.
+        if (starP == std::string_view::npos) return false;
+        p = starP;
+        t = ++starT;
+    }
+    while (p < pattern.size() && pattern[p] == '%' && static_cast<int>('%') != escape) ++p;
+    return p == pattern.size();
+}
+
+// like(pattern, text[, escape]): LIKE over the bytes the database holds. Its
+// texts are WIN1252, not UTF-8: SQLite's own LIKE reads them as UTF-8 and
+// takes any two lone bytes of 0xC0 and above for one another (a name typed
+// with a Latin capital A with acute found one with an E with acute), where
+// PostgreSQL's ILIKE, in the database's C locale, compares bytes and folds
+// ASCII letters only. NULL for a NULL argument.
+void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    int escape = -1;
+    if (argc == 3) {
+        const std::string e = textOf(argv[2]);
+        if (e.size() != 1) return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+        escape = static_cast<unsigned char>(e[0]);
+    }
+    sqlite3_result_int(ctx, likeBytes(textOf(argv[0]), textOf(argv[1]), escape) ? 1 : 0);
+}
+
 // ---------------------------------------------------------------- table
 
 struct Fn {
@@ -874,6 +937,8 @@ const Fn kFunctions[] = {
     {"Mid", 3, fnMid, 0},
     {"Format", 1, fnFormat, 0},
     {"Format", 2, fnFormat, 0},
+    {"like", 2, fnLike, 0},
+    {"like", 3, fnLike, 0},
 };
 
 // ------------------------------------------------------ the connection

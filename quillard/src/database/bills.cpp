@@ -139,7 +139,7 @@ void kestraneCDatabase::bookpageShowWaterBillingFind(HWND dialog, UINT id, const
     };
     std::vector<Line> lines;
     const bool read = eachRow<kestraneWaterAssessmentInd>(
-        m_pDatabase, CString(sql ? sql : "select * from WaterAssessmentInd"),
+        m_pDatabase, CString(sql ? sql : "select * from WaterAssessmentInd order by waterassessmentindID"),
         [&](const kestraneWaterAssessmentInd& row) {
             lines.push_back({row.waterassessmentindID, row.watertaxID, row.waterAssessment});
         });

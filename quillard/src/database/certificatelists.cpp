@@ -9,6 +9,7 @@
 #include "platform/winapi.h"
 #include "quillard/watercertificate.h"
 #include "transfers.h"
+#include "quillard/kestranelistusers.h"
 
 using namespace quillard::certificates;
 using quillard::detail::Cells;
@@ -85,7 +86,7 @@ LONG kestraneCDatabase::wcShowFind(CString search, bookListSQL* list) {
         if (!byParts.empty())
             sql += CString("and ( ( " + byParts + " ) or " + quillard::detail::shownNameStarts(text, "b.") + " ) ");
     }
-    sql += "order by b.nameL, b.nameF, b.nameM, a.certificateName, a.dtTo, a.updt_dt";
+    sql += "order by " KESTRANE_NAME_ORDER("b.") ", a.certificateName, a.dtTo, a.updt_dt";
     std::vector<Cells> rows;
     if (FAILED(queryRows(m_strConnect, sql, &rows))) return 0;
     LONG added = 0;
@@ -152,7 +153,7 @@ void kestraneCDatabase::bookpageShowWaterSource(HWND combo, LONG s, LONG t, LONG
                      : "where exists ( select 1 from watersourcetype b where b.watersourceID = " + number(s) + " ) ";
     else
         sql += ", watersourcetype b where b.watersourceID = a.watersourceID and b.watertypeID = " + number(t);
-    fillCombo(*this, combo, sql + " order by a.name", s < 1 || none);
+    fillCombo(*this, combo, sql + " order by a.name, a.watersourceID", s < 1 || none);
 }
 
 void kestraneCDatabase::bookpageShowWaterType(HWND combo, LONG s, LONG t, LONG, int none) {
@@ -162,13 +163,13 @@ void kestraneCDatabase::bookpageShowWaterType(HWND combo, LONG s, LONG t, LONG, 
                      : "where exists ( select 1 from watersourcetype b where b.watertypeID = " + number(t) + " ) ";
     else
         sql += ", watersourcetype b where b.watertypeID = a.watertypeID and b.watersourceID = " + number(s);
-    fillCombo(*this, combo, sql + " order by a.name", t < 1 || none);
+    fillCombo(*this, combo, sql + " order by a.name, a.watertypeID", t < 1 || none);
 }
 
 void kestraneCDatabase::bookpageShowWaterShareCategory(HWND combo, LONG, LONG, LONG c, int none) {
     CString sql = "select a.watersharecategoryID, a.name from watersharecategory a ";
     if (c >= 1) sql += "where a.watersharecategoryID = " + number(c);
-    fillCombo(*this, combo, sql + " order by a.name", c < 1 || none);
+    fillCombo(*this, combo, sql + " order by a.name, a.watersharecategoryID", c < 1 || none);
 }
 
 void kestraneCDatabase::bookpageShowWaterSourceType(HWND combo, LONG st, LONG s, LONG t, LONG, int) {
@@ -181,5 +182,5 @@ void kestraneCDatabase::bookpageShowWaterSourceType(HWND combo, LONG st, LONG s,
         if (s >= 1) sql += "and a.watersourceID = " + number(s) + " ";
         if (t >= 1) sql += "and a.watertypeID = " + number(t) + " ";
     }
-    fillCombo(*this, combo, sql + "order by b.name, c.name", false);
+    fillCombo(*this, combo, sql + "order by b.name, c.name, a.watersourcetypeID", false);
 }

@@ -187,16 +187,18 @@ void kestraneCDatabase::bookpageShowWaterShareCategory(HWND dialog, UINT id, con
 }
 
 void kestraneCDatabase::bookpageShowWaterGate(HWND dialog, UINT id, const char* sql) {
-    constexpr FillSpec rule{
-        .control = Control::ComboBox, .clear = Clear::WhenRows, .defaultSql = "select * from WaterGate"};
+    constexpr FillSpec rule{.control = Control::ComboBox,
+                            .clear = Clear::WhenRows,
+                            .defaultSql = "select * from WaterGate order by watergateID"};
     fill(m_pListWaterGate, m_pDatabase, dialog, id, sql, rule, nameOf<kestraneListWaterGate>);
 }
 
 void kestraneCDatabase::bookpageShowWaterGateFind(HWND dialog, UINT id, const char* sql) {
     // The list is emptied before the select runs, whatever it gives.
     send(dialog, id, LB_RESETCONTENT);
-    constexpr FillSpec rule{
-        .control = Control::ListBox, .clear = Clear::WhenRows, .defaultSql = "select * from WaterGate"};
+    constexpr FillSpec rule{.control = Control::ListBox,
+                            .clear = Clear::WhenRows,
+                            .defaultSql = "select * from WaterGate order by watergateID"};
     fill(m_pListWaterGate, m_pDatabase, dialog, id, sql, rule, nameOf<kestraneListWaterGate>);
 }
 

@@ -10,6 +10,7 @@
 // own (fillRows).
 #pragma once
 #include <new>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -180,7 +181,16 @@ LONG fill(Set*& slot, CDatabase* db, HWND dialog, UINT id, const char* sql, cons
           int clearFlag = 1) {
     if (rule.missing == MissingControl::Skipped && !GetDlgItem(dialog, static_cast<int>(id))) return 0;
     ListSlot<Set> set(slot, db);
-    if (!openSnapshot(*set, sql ? sql : rule.defaultSql)) return 0;
+    // The set's own table without a sort of its own comes in key order: the
+    // engine's order is its whim (PostgreSQL keeps a row written again after
+    // the others), and a sorted box keeps equal names in the order they come.
+    using Table = typename Set::Table;
+    const bool ownOrder = sql || rule.defaultSql || !set->m_strSort.IsEmpty();
+    const std::string keyed =
+        ownOrder ? std::string()
+                 : std::string("select * from ") + Table::kTable + " order by " + Table::kFields[0].name;
+    if (!openSnapshot(*set, sql ? sql : rule.defaultSql ? rule.defaultSql : ownOrder ? nullptr : keyed.c_str()))
+        return 0;
     const bool rows = set->GetRecordCount() > 0;
     Filler filler(dialog, id, rule);
     filler.start(rows, clearFlag);

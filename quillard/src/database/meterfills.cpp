@@ -275,7 +275,7 @@ LONG kestraneCDatabase::bookpageShowWaterTypeMeterInventoriesList(bookListSQL* l
                    "WaterSourceType b, WaterSource c, WaterType d where a.watertypeuserID = ",
                    watertypeuserID) +
             " and b.watersourcetypeID = a.watersourcetypeID and c.watersourceID = b.watersourceID and "
-            "d.waterTypeID = b.watertypeID order by c.name, d.name",
+            "d.waterTypeID = b.watertypeID order by c.name, d.name, b.watersourcetypeID",
         &rows);
     for (const Cells& row : rows) {
         const LONG holding = idAt(row, 7);
@@ -302,7 +302,7 @@ LONG kestraneCDatabase::bookpageShowWaterLeaseMeterInventoriesList(bookListSQL* 
             " and e.bValid = 1 and a.watertypeuserID = e.watertypeuserID and ( ( e.watersourcetypeID <= 0 and "
             "b.watersourcetypeID = a.watersourcetypeID ) or ( e.watersourcetypeID > 0 and b.watersourcetypeID = "
             "e.watersourcetypeID ) ) and c.watersourceID = b.watersourceID and d.waterTypeID = b.watertypeID "
-            "order by c.name, d.name",
+            "order by c.name, d.name, b.watersourcetypeID",
         &rows);
     for (const Cells& row : rows) {
         const LONG lease = idAt(row, 7);
@@ -333,7 +333,7 @@ LONG kestraneCDatabase::bookpageShowWaterInventoryMeterInventoriesList(bookListS
             "g.watertypeuserID and b.watersourcetypeID = h.watersourcetypeID ) or ( e.waterleaseID in ( select "
             "gg.waterleaseID from waterlease gg where gg.waterleaseID = e.waterleaseID and gg.watersourcetypeID > 0 "
             "and b.watersourcetypeID = gg.watersourcetypeID ) ) ) ) ) and c.watersourceID = b.watersourceID and "
-            "d.waterTypeID = b.watertypeID order by c.name, d.name",
+            "d.waterTypeID = b.watertypeID order by c.name, d.name, b.watersourcetypeID",
         &rows);
     for (const Cells& row : rows) {
         const LONG inventory = idAt(row, 8), lease = idAt(row, 5), holding = idAt(row, 6);

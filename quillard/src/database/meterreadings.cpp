@@ -195,7 +195,7 @@ LONG kestraneCDatabase::bookpageShowMetersCombo(HWND dialog, UINT comboID, CStri
     CString sql = "select * from WaterGate ";
     if (!nameStart.IsEmpty())
         sql += "where name like " + CString(plat::db::quoteLikePrefix(nameStart.GetString())) + " ";
-    sql += "order by name";
+    sql += "order by name, watergateID";
     LONG count = 0;
     ListSlot<kestraneListWaterGate> set(m_pListWaterGate, m_pDatabase);
     if (!openSnapshot(*set, sql)) return 0;

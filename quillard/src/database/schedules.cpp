@@ -14,6 +14,7 @@
 #include "quillard/kestranelistschedule.h"
 #include "quillard/schedulehours.h"
 #include "quillard/schedulerecords.h"
+#include "quillard/kestranelistusers.h"
 
 using namespace quillard::detail;
 
@@ -145,7 +146,7 @@ std::vector<CString> userScheduleLines(kestraneCDatabase& d, LONG userID) {
             "a.addr_ln_1 as Name, a.addr_ln_1 as Source, c.strt_time as StartTime, c.end_time as EndTime "
             "from users a, Schedule c where a.userID = ",
             userID) +
-        " and c.userID = a.userID order by a.nameL, a.nameF, a.nameM, c.watersourcetypeID, "
+        " and c.userID = a.userID order by " KESTRANE_NAME_ORDER("a.") ", c.watersourcetypeID, "
         "c.watersharecategoryID DESC, c.strt_time, c.end_time, c.waterorderID DESC;";
     std::vector<Cells> rows;
     queryRows(d.m_strConnect, sql, &rows);

@@ -142,7 +142,7 @@ void kestraneCDatabase::bookpageShowWaterSourceTypeCatDeliver(HWND dialog, UINT 
             const CString text = CString(row[0].value_or("")) + " " + CString(row[1].value_or(""));
             if (entries.add(text, _WaterSourceTypeListItem{-1, sourceType, -1}) < 0) return;
             bookpageShowWaterShareCategoryPerWaterSourceType(
-                dialog, id, "select * from watersharecategory order by name", text, sourceType);
+                dialog, id, "select * from watersharecategory order by name, watersharecategoryID", text, sourceType);
         },
         clear);
 }

@@ -104,7 +104,8 @@ void bookpageWaterSourceType::deliverySourcesFill(HWND dialog) {
 
     send(dialog, kDeliverySource, CB_RESETCONTENT);
     m_deliverySources.clear();
-    m_pDatabase->bookpageShowWaterSource(dialog, kDeliverySource, "select * from WaterSource order by name");
+    m_pDatabase->bookpageShowWaterSource(dialog, kDeliverySource,
+                                         "select * from WaterSource order by name, watersourceID");
     for (LRESULT i = send(dialog, kDeliverySource, CB_GETCOUNT) - 1; i >= 0; --i)
         if (itemData(dialog, kDeliverySource, i) <= 0) send(dialog, kDeliverySource, CB_DELETESTRING, i);
     const LRESULT sources = send(dialog, kDeliverySource, CB_GETCOUNT);

@@ -163,7 +163,7 @@ void bookpageWaterType::bookpageFill(HWND dialog) { bookpageListRefill(dialog); 
 void bookpageWaterType::bookpageListRefill(HWND dialog) {
     // Emptied first, so that the last type deleted leaves the list.
     SendDlgItemMessage(dialog, kList, LB_RESETCONTENT, 0, 0);
-    m_pDatabase->bookpageShowWaterTypeFind(dialog, kList, "select * from WaterType");
+    m_pDatabase->bookpageShowWaterTypeFind(dialog, kList, "select * from WaterType order by waterTypeID");
 }
 
 void bookpageWaterType::bookpageSelect(HWND dialog, const CString& text) { load(dialog, m_nRecordID, &text); }
@@ -629,7 +629,8 @@ INT_PTR bookpageWaterType::dlgbookpageWaterTypeSelect(HWND dialog, UINT message,
         auto* chosen = reinterpret_cast<Chosen*>(lParam);
         SendDlgItemMessage(dialog, kList, LB_SETHORIZONTALEXTENT, 500, 0);
         if (chosen && chosen->page && chosen->page->m_pDatabase)
-            chosen->page->m_pDatabase->bookpageShowWaterTypeFind(dialog, kList, "select * from WaterType");
+            chosen->page->m_pDatabase->bookpageShowWaterTypeFind(dialog, kList,
+                                                                 "select * from WaterType order by waterTypeID");
         return TRUE;
     }
     if (message != WM_COMMAND) return FALSE;

@@ -360,7 +360,7 @@ CString bookpageWaterCertificateInventory::bookpageCertificateSetHolderCategory(
     const Restriction fixed = restriction(*m_pDatabase, own);
     CString sql = "select watersharecategoryID from watersharecategory ";
     if (fixed.category > 0) sql += "where watersharecategoryID = " + number(fixed.category);
-    sql += " order by name";
+    sql += " order by name, watersharecategoryID";
     SendDlgItemMessage(kCategory, CB_RESETCONTENT, 0, 0);
     std::vector<Cells> rows;
     if (FAILED(queryRows(m_pDatabase->m_strConnect, sql, &rows)) || rows.empty()) return sql;

@@ -1,3 +1,3 @@
 #include "quillard/kestranelistcity.h"
 
-kestraneListCity::kestraneListCity(CDatabase* db) : TableSet(db, "name") {}
+kestraneListCity::kestraneListCity(CDatabase* db) : TableSet(db, "name, cityID") {}

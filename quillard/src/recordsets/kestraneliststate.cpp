@@ -1,3 +1,3 @@
 #include "quillard/kestraneliststate.h"
 
-kestraneListState::kestraneListState(CDatabase* db) : TableSet(db, "name") {}
+kestraneListState::kestraneListState(CDatabase* db) : TableSet(db, "name, stateID") {}

@@ -16,6 +16,7 @@
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportids.h"
 #include "quillard/rowmarkers.h"
+#include "quillard/kestranelistusers.h"
 
 namespace quillard::billinglines {
 
@@ -139,7 +140,7 @@ CString orderSQL(LONG userID, Line line) {
            "a.addr_ln_2 as Source, b.UoM as UoM, b.bill as UoMBill, b.dateDue as DueDate, b.lastpayment as LastPay, "
            "b.balance as Balance from users a, OrderBill b where a.userID = " +
            decimal(userID) + " and b.userID = a.userID and b.orderbillrateID = " + marker(line) + " " +
-           "order by a.nameL, a.nameF, a.nameM, b.orderbillID ";
+           "order by " KESTRANE_NAME_ORDER("a.") ", b.orderbillID ";
 }
 
 }  // namespace

@@ -199,8 +199,8 @@ void remoteCreate::remoteReset() {
         freeSourceTypeItems();
         SendDlgItemMessage(kSourceTypes, LB_RESETCONTENT, 0, 0);
         SendDlgItemMessage(kRemoteSourceTypes, LB_RESETCONTENT, 0, 0);
-        m_pDatabase->bookpageShowWaterSourceTypeFind(m_hWnd, kSourceTypes, "select * from WaterSourceType", 1, nullptr,
-                                                     -1);
+        m_pDatabase->bookpageShowWaterSourceTypeFind(
+            m_hWnd, kSourceTypes, "select * from WaterSourceType order by watersourcetypeID", 1, nullptr, -1);
     }
     if (CWnd* name = GetDlgItem(kName)) name->SetFocus();
 }

@@ -14,6 +14,7 @@
 #include "quillard/remotedef.h"
 #include "quillard/reportids.h"
 #include "reportframe.h"
+#include "quillard/kestranelistusers.h"
 
 namespace reportid = quillard::reportid;
 
@@ -36,7 +37,7 @@ LONG quillardReport::remoteCreate(CString definitionFile) {
 // Report 1000 (columns: reportcolumns.h, remoteexport).
 CString quillardReport::remoteCreateSQL(_RemoteDef*, _RemoteDefSourceType*, LONG* columns) {
     if (columns) *columns = quillard::reportcolumns::remoteexport::Count;
-    return "select nameL, nameF, nameM, userID from users order by nameL, nameF, nameM, userID;";
+    return "select nameL, nameF, nameM, userID from users order by " KESTRANE_NAME_ORDER("") ", userID;";
 }
 
 LONG quillardReport::remoteCreateFile(CString sql, _RemoteDef* definition, _RemoteDefSourceType* sourceTypes,

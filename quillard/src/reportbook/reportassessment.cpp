@@ -18,6 +18,7 @@
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportids.h"
 #include "reportframe.h"
+#include "quillard/kestranelistusers.h"
 
 namespace reportid = quillard::reportid;
 namespace assessmentbilling = quillard::reportcolumns::assessmentbilling;
@@ -50,7 +51,7 @@ CString assessmentBilling(LONG userID) {
         "and c.watertaxID = b.watertaxID and d.waterassessmentindID = b.waterassessmentindID and d.watertaxID = "
         "b.watertaxID ";
     if (userID <= 0 && nonZeroBalancesOnly()) sql += "and d.waterbillBalance <> 0.0 ";
-    return sql + "order by a.nameL, a.nameF, a.nameM, a.userID, c.name, b.waterassessmentindID, d.waterbillID;";
+    return sql + "order by " KESTRANE_NAME_ORDER("a.") ", a.userID, c.name, b.waterassessmentindID, d.waterbillID;";
 }
 
 // Report 120 (columns: reportcolumns.h, orderbilling): the holder's order bills of real rates.
@@ -64,7 +65,7 @@ CString orderBilling(LONG userID, bool nonZeroOnly) {
         "= d.watersourceID and f.waterTypeID = d.watertypeID ";
     if (userID <= 0 && nonZeroOnly && nonZeroBalancesOnly()) sql += "and b.balance <> 0.0 ";
     return sql +
-           "order by a.nameL, a.nameF, a.nameM, a.userID, e.name, f.name, c.watersourcetypeID, "
+           "order by " KESTRANE_NAME_ORDER("a.") ", a.userID, e.name, f.name, c.watersourcetypeID, "
            "c.watersharecategoryID, b.dateDue, b.orderbillID;";
 }
 
@@ -87,7 +88,7 @@ const char* const kEntityAssessments =
 const char* const kUserAssessments =
     "select a.userID, a.nameL as Last, a.nameF as First, a.nameM as M, c.name as AssessEntity, b.waterShares as "
     "Shares, b.waterAssessment as Assessment from users a, WaterAssessmentInd b, WaterTax c where b.userID = "
-    "a.userID and ( c.watertaxID = b.watertaxID  ) order by a.nameL, a.nameF, a.nameM, a.userID, c.name, "
+    "a.userID and ( c.watertaxID = b.watertaxID  ) order by " KESTRANE_NAME_ORDER("a.") ", a.userID, c.name, "
     "b.waterassessmentindID;";
 
 // Reports 124 and 125 (columns: reportcolumns.h, billinghistory).

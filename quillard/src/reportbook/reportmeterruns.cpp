@@ -13,6 +13,7 @@
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportframe.h"
+#include "quillard/kestranelistusers.h"
 
 namespace reportid = quillard::reportid;
 
@@ -107,7 +108,8 @@ CString bookpageSQLReportMeter::meterStatement(kestraneCDatabase& d, LONG id, co
             if (gate <= 0) return CString();
             return "select b.nameL as Last, b.nameF as First, b.nameM as Middle, c.name as Meter from WaterGateUser a, "
                    "users b, WaterGate c where b.userID = a.userID " +
-                   oneMeter + "and c.watergateID = a.watergateID order by c.name, b.nameL, b.nameF, b.nameM, b.userID;";
+                   oneMeter +
+                   "and c.watergateID = a.watergateID order by c.name, " KESTRANE_NAME_ORDER("b.") ", b.userID;";
         case reportid::MeterBalance:
             return balance("_____") + "order by c.name, a.end_dt, a.watermeterreadID;";
         case reportid::MeterBalanceDated:

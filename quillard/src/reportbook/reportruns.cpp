@@ -15,6 +15,7 @@
 #include "quillard/reportparms.h"
 #include "reportframe.h"
 #include "reportpagewriter.h"
+#include "quillard/kestranelistusers.h"
 
 namespace reportid = quillard::reportid;
 
@@ -44,7 +45,7 @@ struct CodeReport {
 CString masterUserList(void*) {
     return "select a.nameL as Last, a.nameF as First, a.nameM as M, a.addr_ln_1 as Address, b.name as City, "
            "c.abbrv as ST, a.zip as Zip from users a, city b, state c where b.cityID = a.cityID and c.stateID = "
-           "a.stateID order by a.nameL, a.nameF, a.nameM, a.userID;";
+           "a.stateID order by " KESTRANE_NAME_ORDER("a.") ", a.userID;";
 }
 
 // The labels come from their report SQL file: in code the report has no statement.

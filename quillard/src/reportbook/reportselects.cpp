@@ -8,6 +8,7 @@
 #include "quillard/dateranges.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
+#include "quillard/kestranelistusers.h"
 
 namespace reportid = quillard::reportid;
 
@@ -38,7 +39,7 @@ void put(CString* out, const char* text) {
 
 constexpr const char* kGroupUser = "group by a.nameL, a.nameF, a.nameM, a.userID, a.addr_ln_2, d.name, e.name ";
 constexpr const char* kGroupSource = "group by d.name, e.name, a.nameL, a.nameF, a.nameM, a.userID, a.addr_ln_2 ";
-constexpr const char* kOrderUser = "order by a.nameL, a.nameF, a.nameM, a.userID, a.addr_ln_2, d.name, e.name";
+constexpr const char* kOrderUser = "order by " KESTRANE_NAME_ORDER("a.") ", a.userID, a.addr_ln_2, d.name, e.name";
 constexpr const char* kOrderSource = "order by d.name, e.name, a.nameL, a.nameF, a.nameM, a.userID, a.addr_ln_2";
 
 // The clauses of the share and primary share builders (their order-by ends with ";").
@@ -432,7 +433,7 @@ CString bookpageSQLReport::certificateList(LONG userID, LONG certificateID) {
     else if (userID > 0)
         sql += "and ( a.userIDTo = " + numberText(userID) + " ) ";
     return sql +
-           "order by b.nameL, b.nameF, b.nameM, a.userIDTo, a.certificateName, a.dtTo, a.userIDFrom, "
+           "order by " KESTRANE_NAME_ORDER("b.") ", a.userIDTo, a.certificateName, a.dtTo, a.userIDFrom, "
            "a.watercertificateID;";
 }
 
@@ -463,7 +464,7 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                        "e.addr_ln_1 as SourceType, a.waterOrder as Orders, a.waterOrder as PerDay, a.strt_dt as "
                        "Start ") +
                    orderFrom(dateOverlapA(r->from, r->to)) + kOrderOwnership +
-                   "order by e.nameL, e.nameF, e.nameM, e.userID, a.strt_dt, c.name, d.name, a.waterorderID;";
+                   "order by " KESTRANE_NAME_ORDER("e.") ", e.userID, a.strt_dt, c.name, d.name, a.waterorderID;";
         }
         case reportid::OrderBalances:
             return CString(
@@ -483,7 +484,7 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                    kEveryOrderOwnership +
                    // A holder's lines come together, also beside a holder of the same name.
                    "group by e.nameL, e.nameF, e.nameM, e.userID, c.name, d.name, a.userID, a.waterleaseID, "
-                   "a.inventoryID order by e.nameL, e.nameF, e.nameM, e.userID, c.name, d.name, a.userID, "
+                   "a.inventoryID order by " KESTRANE_NAME_ORDER("e.") ", e.userID, c.name, d.name, a.userID, "
                    "a.waterleaseID, a.inventoryID;";
         case reportid::LeasesSummary:
             return CString(kLeaseSummary) + kLeaseSummaryTail;
@@ -493,7 +494,7 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
             return "select a.waterleaseID as LeaseID, a.strt_dt as Start, a.end_dt as End, b.nameL as Last, b.nameF as "
                    "First, b.nameM as M, a.waterShares as Shares, a.waterAcreFt as Inventory, a.shareAllocation as "
                    "Alloc, a.certificate as Cert, a.bValid as Valid from WaterLease a, users b where b.userID = "
-                   "a.userID order by b.nameL, b.nameF, b.nameM, b.userID, a.strt_dt, a.end_dt, a.waterleaseID;";
+                   "a.userID order by " KESTRANE_NAME_ORDER("b.") ", b.userID, a.strt_dt, a.end_dt, a.waterleaseID;";
         case reportid::UserOrdersItemized:
             return CString(
                        "select e.nameL as Last, e.nameF as First, e.nameM as M, a.userID, a.waterleaseID as LeaseID, "
@@ -509,12 +510,12 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
             if (!r) return CString();
             return id == reportid::OrderSchedules
                        ? scheduleSQL(kSchedule118,
-                                     "order by a.nameL, a.nameF, a.nameM, a.userID, c.watersourcetypeID, "
+                                     "order by " KESTRANE_NAME_ORDER("a.") ", a.userID, c.watersourcetypeID, "
                                      "c.watersharecategoryID, c.strt_time, c.waterorderID DESC, c.scheduleID, "
                                      "b.waterorderID;",
                                      r->from, r->to)
                        : scheduleSQL(kSchedule119,
-                                     "order by c.strt_time, a.nameL, a.nameF, a.nameM, a.userID, "
+                                     "order by c.strt_time, " KESTRANE_NAME_ORDER("a.") ", a.userID, "
                                      "c.watersourcetypeID, c.watersharecategoryID, c.waterorderID DESC, "
                                      "c.scheduleID, b.waterorderID;",
                                      r->from, r->to);
@@ -530,9 +531,9 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                    // A source (or source type) is one group, also beside
                    // another of the same names; the order's key last.
                    (id == reportid::SourceUserOrders
-                        ? "order by c.name, c.watersourceID, e.nameL, e.nameF, e.nameM, e.userID, a.waterorderID, "
+                        ? "order by c.name, c.watersourceID, " KESTRANE_NAME_ORDER("e.") ", e.userID, a.waterorderID, "
                           "b.watersourcetypeID;"
-                        : "order by c.name, d.name, b.watersourcetypeID, e.nameL, e.nameF, e.nameM, e.userID, "
+                        : "order by c.name, d.name, b.watersourcetypeID, " KESTRANE_NAME_ORDER("e.") ", e.userID, "
                           "a.waterorderID;");
         }
         case reportid::GateOrders: {
@@ -551,7 +552,7 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                        orderOwners(dateOverlapA(r->from, r->to) + "and a.watergateID > 0 ", Owners::ByLessorHolding,
                                    {.orderColumns = true, .scanned = true, .holdingsApart = true}),
                        true,
-                       "( select userID, addr_ln_2, row_number() over ( order by nameL, nameF, nameM, userID ) as "
+                       "( select userID, addr_ln_2, row_number() over ( order by " KESTRANE_NAME_ORDER("") ", userID ) as "
                        "place from users )") +
                    "cross join ( select watergateID, dense_rank() over ( order by name ) as place from WaterGate ) k " +
                    kEveryOrderOwnership +
@@ -572,15 +573,16 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                    "watercertificateinventory b, users c, watertypeuser d where b.watercertificateID = "
                    "a.watercertificateID and b.bValid = " +
                    numberText(1) +
-                   " and c.userID = a.userIDTo and d.watertypeuserID = b.watertypeuserID order by a.certificateName, "
-                   "c.nameL, c.nameF, c.nameM, a.userIDTo, a.dtTo, b.watercertificateinventoryID;";
+                   " and c.userID = a.userIDTo and d.watertypeuserID = b.watertypeuserID order by "
+                   "a.certificateName, " KESTRANE_NAME_ORDER(
+                       "c.") ", a.userIDTo, a.dtTo, b.watercertificateinventoryID;";
         case reportid::CertificateOrders:
             return "select b.watercertificateinventoryID, e.waterorderID, c.addr_ln_2 as Name, a.certificateName as "
                    "ID, c.addr_ln_2 as Source, e.waterOrder as Orders, e.strt_dt as Start, e.end_dt as End from "
                    "watercertificate a, watercertificateinventory b, users c, watertypeuser d, waterorder e where "
                    "b.watercertificateID = a.watercertificateID and c.userID = a.userIDTo and d.watertypeuserID = "
-                   "b.watertypeuserID and e.userID = d.watertypeuserID order by a.certificateName, c.nameL, c.nameF, "
-                   "c.nameM, a.userIDTo, e.strt_dt, e.end_dt, b.watercertificateinventoryID, e.waterorderID;";
+                   "b.watertypeuserID and e.userID = d.watertypeuserID order by a.certificateName, " KESTRANE_NAME_ORDER("c.") ", "
+                   "a.userIDTo, e.strt_dt, e.end_dt, b.watercertificateinventoryID, e.waterorderID;";
         case reportid::UsageProjection:
             return "select distinct a.watersourcetypeID, a.watersharecategoryID, d.name, c.name as Source, 0.0 as "
                    "AvgUoMPerDay, 0.0 as UoMMinimum, 0.0 as UoMAverage, 0.0 as UoMMaximum from WaterTypeUser a, "

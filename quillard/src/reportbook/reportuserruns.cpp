@@ -26,6 +26,7 @@
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportframe.h"
+#include "quillard/kestranelistusers.h"
 
 namespace reportid = quillard::reportid;
 
@@ -69,7 +70,7 @@ CString certificateInventory(LONG userID) {
         "users c, watertypeuser d where b.watercertificateID = a.watercertificateID and c.userID = a.userIDTo ";
     if (userID > 0) sql += "and a.userIDTo = " + numberText(userID) + " ";
     return sql +
-           "and d.watertypeuserID = b.watertypeuserID order by c.nameL, c.nameF, c.nameM, a.userIDTo, "
+           "and d.watertypeuserID = b.watertypeuserID order by " KESTRANE_NAME_ORDER("c.") ", a.userIDTo, "
            "a.certificateName, a.dtTo, b.watercertificateinventoryID;";
 }
 
@@ -94,8 +95,8 @@ CString certificateHistory(LONG userID) {
         "c.addr_ln_2 as Source, b.amtShares as Shares, b.dtTo as DateOf from watercertificate a, watercertificatehist "
         "b, users c where b.watercertificateID = a.watercertificateID and c.userID = a.userIDTo ";
     if (userID > 0) sql += "and a.userIDTo = " + numberText(userID) + " ";
-    return sql +
-           "order by a.watercertificateID, b.updt_dt DESC, a.dtTo, c.nameL, c.nameF, c.nameM, b.watercertificatehist;";
+    return sql + "order by a.watercertificateID, b.updt_dt DESC, a.dtTo, " KESTRANE_NAME_ORDER(
+                     "c.") ", b.watercertificatehist;";
 }
 
 // Report 145 (columns: reportcolumns.h, holdingcertificates).
@@ -266,7 +267,7 @@ CString holdingsList(bool used) {
                "watersourcetype c, watersource d, watertype e where b.userID = a.userID and c.watersourcetypeID = "
                "a.watersourcetypeID and d.watersourceID = c.watersourceID and e.watertypeID = c.watertypeID ") +
            (used ? "and exists " : "and not exists ") + holdingUsed("a") +
-           "order by b.nameL, b.nameF, b.nameM, b.userID, d.name, e.name, a.watertypeuserID;";
+           "order by " KESTRANE_NAME_ORDER("b.") ", b.userID, d.name, e.name, a.watertypeuserID;";
 }
 
 // Reports 150 and 151 (columns: reportcolumns.h, leasesusage).
@@ -277,7 +278,8 @@ CString leasesList(bool used) {
                "watertypeuser b, users c, watersourcetype d, watersource e, watertype f where b.watertypeuserID = "
                "a.watertypeuserID and c.userID = a.userID and d.watersourcetypeID = b.watersourcetypeID and "
                "e.watersourceID = d.watersourceID and f.watertypeID = d.watertypeID and ") +
-           leaseCondition(used, "a") + "order by c.nameL, c.nameF, c.nameM, c.userID, e.name, f.name, a.waterleaseID;";
+           leaseCondition(used, "a") +
+           "order by " KESTRANE_NAME_ORDER("c.") ", c.userID, e.name, f.name, a.waterleaseID;";
 }
 
 // One label a user, for the users with a city and a state (reports 152 to
@@ -292,7 +294,8 @@ CString holdingsLabels(bool used) {
            "select d.userID from watertypeuser d, users e, watersourcetype f, watersource g, watertype h where "
            "e.userID = d.userID and f.watersourcetypeID = d.watersourcetypeID and g.watersourceID = f.watersourceID "
            "and h.watertypeID = f.watertypeID and " +
-           (used ? "exists " : "not exists ") + holdingUsed("d") + ") order by a.nameL, a.nameF, a.nameM, a.userID;";
+           (used ? "exists " : "not exists ") + holdingUsed("d") +
+           ") order by " KESTRANE_NAME_ORDER("a.") ", a.userID;";
 }
 
 // Both lease labels ask whether the lease is used as list 150 does: a lessee
@@ -302,7 +305,7 @@ CString leasesLabels(bool used) {
            "select distinct d.userID from waterlease d,  watertypeuser e, users f, watersourcetype g, watersource h, "
            "watertype i where e.watertypeuserID = d.watertypeuserID and f.userID = d.userID and g.watersourcetypeID = "
            "e.watersourcetypeID and h.watersourceID = g.watersourceID and i.watertypeID = g.watertypeID and " +
-           (used ? "exists " : "not exists ") + leaseUsed("d") + ") order by a.nameL, a.nameF, a.nameM, a.userID;";
+           (used ? "exists " : "not exists ") + leaseUsed("d") + ") order by " KESTRANE_NAME_ORDER("a.") ", a.userID;";
 }
 
 // The rich-text view of the book's result page; null without one.

@@ -6,6 +6,7 @@
 #include "platform/diaglog.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/rows.h"
+#include "quillard/kestranelistusers.h"
 
 namespace tamsett::assessmentlists {
 
@@ -34,7 +35,7 @@ constexpr const char* kBillsFrom =
     " left join (select waterassessmentindID, min(waterbillID) firstbill from WaterBill group by "
     "waterassessmentindID) f on f.waterassessmentindID = a.waterassessmentindID left join WaterBill b on "
     "b.waterbillID = f.firstbill";
-constexpr const char* kOrder = " order by u.nameL, u.nameF, u.nameM, u.userID, a.waterassessmentindID";
+constexpr const char* kOrder = " order by " KESTRANE_NAME_ORDER("u.") ", u.userID, a.waterassessmentindID";
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "quillard/kestranewatertaxentity.h"
 #include "quillard/rowmarkers.h"
 #include "quillard/rows.h"
+#include "quillard/kestranelistusers.h"
 
 namespace tamsett {
 
@@ -212,7 +213,7 @@ LONG IndividualAssessmentsCreate(kestraneCDatabase& d, const CString& minimumTex
         if (!unit.failed()) {
             kestraneUsers set(d.GetDatabase());
             // A district's walks ask the run's beat (a Cancel there stops it).
-            if (!openSnapshot(set, "select * from Users order by nameL, nameF, nameM") ||
+            if (!openSnapshot(set, "select * from Users order by " KESTRANE_NAME_ORDER("")) ||
                 !eachLiveRow(
                     set, [&](const kestraneUsers& u) { users.push_back(u.userID); }, /*beat=*/true))
                 unit.fail();

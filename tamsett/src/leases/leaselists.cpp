@@ -8,6 +8,7 @@
 #include "quillard/kestranewaterlease.h"
 #include "bookpagelease.h"
 #include "tamsett/tamsettbook.h"
+#include "quillard/kestranelistusers.h"
 
 using namespace leasepage;
 using brastow::controls::listData;
@@ -86,7 +87,7 @@ LONG bookpageLease::LeaseListShow(HWND window, UINT listID) {
     book::bookSQLCalendarsGet(m_hCalStart, m_hCalEnd, &start, &end);
     const CString sql = "select * from WaterLease a, users b where  b.userID = a.userID and " +
                         d->GetDateSQLWHEREDateOverlapA(start, end) +
-                        " order by b.nameL, b.nameF, b.nameM, a.strt_dt, a.end_dt";
+                        " order by " KESTRANE_NAME_ORDER("b.") ", a.strt_dt, a.end_dt";
     bookpageSetFont(GetDlgItem(window, static_cast<int>(listID)));
     d->bookpageShowWaterLeaseFindList(window, listID, sql, 1, nullptr, nullptr);
     const LRESULT count = SendDlgItemMessage(window, static_cast<int>(listID), LB_GETCOUNT, 0, 0);
