@@ -31,8 +31,9 @@ void centreOver(HWND window, HWND owner);
 bool asksToCancel(UINT msg, WPARAM wParam, int button = IDCANCEL);
 
 // Windows that take no input while a run on the window's thread goes on
-// (null ones skipped): hold() disables those enabled then, once; giveBack()
-// enables again the ones it disabled, as the object's end does.
+// (null ones skipped), with every shown window they own: hold() disables
+// those enabled then, once; giveBack() enables again the ones it disabled,
+// as the object's end does.
 class HeldWindows {
 public:
     explicit HeldWindows(std::initializer_list<HWND> windows);

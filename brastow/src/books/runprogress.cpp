@@ -1,5 +1,7 @@
 #include "brastow/runprogress.h"
 
+#include <algorithm>
+
 #include "brastow/brastowapp.h"
 
 #include "platform/clock.h"
@@ -42,7 +44,22 @@ HeldWindows::HeldWindows(std::initializer_list<HWND> windows) {
 void HeldWindows::hold() {
     if (m_holding) return;
     m_holding = true;
-    for (HWND w : m_windows)
+    const auto listed = [](const std::vector<HWND>& in, HWND w) {
+        return std::find(in.begin(), in.end(), w) != in.end();
+    };
+    // With them the windows they own (a modeless dialog over the page, a
+    // report's window): an owner taking no input does not stop them, and a
+    // press there would start other work inside the run.
+    std::vector<HWND> windows = m_windows;
+    for (HWND t = GetTopWindow(nullptr); t; t = GetWindow(t, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(t) || listed(windows, t)) continue;
+        for (HWND o = GetWindow(t, GW_OWNER); o; o = GetWindow(o, GW_OWNER))
+            if (listed(m_windows, o)) {
+                windows.push_back(t);
+                break;
+            }
+    }
+    for (HWND w : windows)
         if (IsWindow(w) && IsWindowEnabled(w)) {
             EnableWindow(w, FALSE);
             m_held.push_back(w);

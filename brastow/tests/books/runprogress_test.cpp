@@ -90,6 +90,30 @@ TEST_F(RunProgressTest, AfterASecondARunningWindowSaysHowFarAndItsCancelStopsThe
 
 // What the page read before its run (the payments looked up at the press)
 // counts towards the run's second: Running comes a second after the press.
+// A run holds the windows its owner owns too (a modeless dialog, and one
+// that dialog owns), not a window of its own; each comes back as it was.
+TEST_F(RunProgressTest, TheWindowsTheOwnerOwnsTakeNoInputDuringTheRun) {
+    const auto window = [](const char* caption, HWND owner) {
+        return CreateWindowEx(0, "Static", caption, WS_POPUP | WS_VISIBLE, 10, 10, 200, 100, owner, nullptr, nullptr,
+                              nullptr);
+    };
+    HWND dialog = window("Meter Volume Disbursements", owner), list = window("Transfer List", dialog);
+    HWND disabled = window("Already off", owner), hidden = window("Hidden", owner), apart = window("Apart", nullptr);
+    EnableWindow(disabled, FALSE);
+    ShowWindow(hidden, SW_HIDE);
+    {
+        RunProgress progress({owner}, nullptr, "Holder");
+        plat::clock::advance(10);
+        ASSERT_TRUE(progress.at(1, 10));
+        for (HWND w : {owner, dialog, list, disabled}) EXPECT_FALSE(IsWindowEnabled(w)) << w;
+        EXPECT_TRUE(IsWindowEnabled(hidden));
+        EXPECT_TRUE(IsWindowEnabled(apart));
+    }
+    for (HWND w : {owner, dialog, list, hidden, apart}) EXPECT_TRUE(IsWindowEnabled(w)) << w;
+    EXPECT_FALSE(IsWindowEnabled(disabled));
+    for (HWND w : {list, dialog, disabled, hidden, apart}) DestroyWindow(w);
+}
+
 TEST_F(RunProgressTest, ThePagesReadsBeforeTheRunCountTowardsItsSecond) {
     const int64_t pressed = plat::clock::nowMillis();
     plat::clock::advance(600);
