@@ -51,7 +51,8 @@ const quillard::ReportFile kFiles[] = {
 // The texts earlier versions of the system installed, by file name, as the
 // FNV-1a hash of their bytes: a file that still holds one of them was never
 // edited by the office and is brought up to date. When a file's text in
-// quillard/reports changes, the hash of the text it had goes here.
+// quillard/reports changes, the hash of the text it had goes here
+// (scripts/check-report-texts, run by CI, prints the lines missing).
 struct EarlierText {
     const char* name;
     uint64_t hash;
@@ -59,14 +60,22 @@ struct EarlierText {
 // clang-format off
 constexpr EarlierText kEarlier[] = {
     {"VantorelInventoryExtra.sql", 0x1d12774ad0749d84ULL},
+    {"VantorelInventoryExtra.sql", 0x9d1bc4bbc63fca62ULL},
     {"VantorelListCategory.sql", 0x4d276088c1a3bfd0ULL},
     {"VantorelListCategory.sql", 0x133e3cf8f911ef30ULL},
+    {"VantorelListCategory.sql", 0x82153a79ba561367ULL},
     {"VantorelListCategoryNone.sql", 0x6cda9122d52b1b97ULL},
+    {"VantorelListCategoryNone.sql", 0x64985ea768ada0a5ULL},
     {"VantorelListInvalidOrders.sql", 0xf298cf47612a4953ULL},
+    {"VantorelListInvalidOrders.sql", 0x9cdd7d7d8923a0eeULL},
     {"VantorelListUsers.sql", 0x7b8eb8c963644d4eULL},
+    {"VantorelListUsers.sql", 0x192af7de1bb80dd3ULL},
     {"VantorelListUsersGates.sql", 0x4b7985dc5f0afa90ULL},
+    {"VantorelListUsersGates.sql", 0xb32f6402fb0d12e7ULL},
     {"VantorelListUsersInv.sql", 0xd6f437bf7e3c4739ULL},
+    {"VantorelListUsersInv.sql", 0xcf80f067256542f0ULL},
     {"VantorelListUsersLabel.sql", 0xbf251e498776af09ULL},
+    {"VantorelListUsersLabel.sql", 0x9a70e1cd034e6618ULL},
 };
 // clang-format on
 
