@@ -405,9 +405,14 @@ void Statement::handOverClose() {
 
 Statement::~Statement() {
     if (!hstmt_) return;
-    // Not while a statement of the connection left to a worker still runs:
-    // the driver keeps the connection's statements together.
-    connection_.awaitClosing();
+    // Not while a statement of the connection left to a worker still runs,
+    // or a cancel is still sent: the driver keeps the connection's statements
+    // together. The free then goes after them on a thread of its own, and
+    // this thread waits for none of them.
+    if (connection_.closing_) {
+        handOverClose();
+        return;
+    }
     // A long read the run beat watched lets go of its rows while the beat
     // goes on (a driver that buffered them frees them one by one).
     if (!ownGoesOn_ && fetched_ >= kRowsPerLook && beatWatches()) {

@@ -653,7 +653,8 @@ TEST_P(Statements, ARunOfShortStatementsAsksItsBeatByTheClock) {
 // reach the server (PostgreSQL's, held too): the execute answers cancelled
 // at once and the worker lets go of the statement when the driver and the
 // cancel are done. Every next statement of the connection, one that already
-// has its handle too, waits for that; the statement itself may run again.
+// has its handle too, waits for that; the statement itself may run again. A
+// statement of the connection let go of meanwhile waits for none of it.
 TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
     TestDatabase db = fresh();
     dbtest::fillStates(db);
@@ -668,6 +669,7 @@ TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
         SCOPED_TRACE(plain ? "watched by the run beat" : "watched by its caller");
         Statement other(lease);  // a statement of the connection that already has its handle
         EXPECT_EQ(count(other), "200");
+        std::optional<Statement> dropped(std::in_place, lease);
         // The driver is let go only once the execute has answered (or, if it
         // never does, after a long while, which fails the test): how loaded
         // the machine is changes nothing. A short pause after the answer lets
@@ -683,9 +685,10 @@ TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
         } else {
             ran = st.execute("select name from state order by name", [] { return false; });
         }
+        dropped.reset();
         release.answered();
         EXPECT_FALSE(ran);
-        EXPECT_FALSE(release.releasedUnanswered()) << "it answered only once the driver was let go";
+        EXPECT_FALSE(release.releasedUnanswered()) << "it answered, or was let go of, only once the driver was let go";
         EXPECT_TRUE(st.cancelled());
         EXPECT_EQ(st.error().sqlState, "HY008");
         EXPECT_FALSE(st.fetch());
