@@ -179,8 +179,10 @@ public:
     Statement& prepared(std::string_view sql);
 
     // A statement's close handed to a thread of its own (a cancelled read
-    // whose driver is still in a step, Statement::handOverClose): the next
-    // statement of the connection, and its end, wait for it.
+    // whose driver is still in a step, Statement::handOverClose), or a
+    // cancel sent until its call answered (Statement::cancel): the next
+    // statement of the connection, and its end, wait for it; a statement
+    // let go of meanwhile hands its free over after it.
     class Closing;
 
 private:

@@ -1011,6 +1011,10 @@ std::unique_ptr<Connection> Entry::take() {
 void Entry::giveBack(std::unique_ptr<Connection> c) {
     const BeatSetAside aside;  // what a read-only session's end undoes is undone whole
     if (c && c->readOnly_ && !c->lost_) {
+        // Not while a call left to its worker still runs, nor while its cancel
+        // is still sent (one would reach the rollback), as the statements
+        // after it wait.
+        c->awaitClosing();
         // psqlODBC knows the server's transaction state: nothing is sent when none is open.
         SQLEndTran(SQL_HANDLE_DBC, c->hdbc_, SQL_ROLLBACK);
         c->callOpen_ = false;
