@@ -179,8 +179,10 @@ public:
     Statement& prepared(std::string_view sql);
 
     // A statement's close handed to a thread of its own (a cancelled read
-    // whose driver is still in a step, Statement::handOverClose): the next
-    // statement of the connection, and its end, wait for it.
+    // whose driver is still in a step, Statement::handOverClose), or a
+    // cancel sent until its call answered (Statement::cancel): the next
+    // statement of the connection, and its end, wait for it; a statement
+    // let go of meanwhile hands its free over after it.
     class Closing;
 
 private:
@@ -242,12 +244,16 @@ private:
     std::deque<std::string> preparedOrder_;
     std::shared_ptr<Closing> closing_;
     void awaitClosing();
-    // Stops what the driver runs for `hstmt` (a statement of this connection)
-    // from another thread. SQLite's driver would also close the statement's
-    // result while the worker reads it, so there the connection is only
-    // interrupted, by the handle its extension gave at connect; without that
-    // handle nothing is sent (the read stops at its next row).
-    void cancel(void* hstmt);
+    // How a statement's cancel reaches the database (Statement::cancel sends
+    // it, and again until its call has answered). On PostgreSQL by the
+    // driver's SQLCancel on the statement's handle (cancelsByDriver()). On
+    // SQLite the connection's engine is interrupted (interruptEngine()), by
+    // the handle its extension gave at connect: the driver's own cancel
+    // would also close the statement's result while the worker reads it.
+    // False when there is no such handle: nothing is sent (a read stops at
+    // its next row).
+    bool cancelsByDriver() const;
+    bool interruptEngine();
     std::mutex engineMutex_;  // the cancel's hold on engine_; the disconnect takes it away
     void* engine_ = nullptr;  // SQLite's own handle of the connection; null: no cancel reaches SQLite
 };
@@ -446,12 +452,15 @@ public:
     // The same, with the driver's work on a worker thread while this thread
     // asks `goesOn` about every kWatchMillis of real time until it ends (the
     // caller's windows keep answering meanwhile). Once `goesOn` answers false
-    // the statement is cancelled (Connection::cancel: PostgreSQL's SQLCancel,
-    // SQLite's engine interrupt, never a call that closes the statement under
-    // its worker): a run the driver stopped answers false with cancelled()
-    // true and error() HY008; one still in its driver is left to the worker
-    // and answers so at once. Until it ends nothing
-    // else may use the connection: another statement on it is refused (HY010).
+    // the statement is cancelled (PostgreSQL's SQLCancel, sent from a worker;
+    // SQLite's engine interrupt; never a call that closes the statement under
+    // its worker), and the cancel is sent again while the call is still in
+    // its driver (one that came before the statement began there is lost): a
+    // run the driver stopped answers false with cancelled() true and error()
+    // HY008; one still in its driver is left to the worker and answers so at
+    // once. Until it ends nothing else may use the connection: another
+    // statement on it is refused (HY010), and once it is left the
+    // connection's next statement waits for it.
     // Its rows are read ahead the same way (readsAhead()): any fetch of a
     // streaming connection may do long work (the sort before the first row,
     // a merge of the sort's files now and then, freeing those files after
@@ -462,7 +471,8 @@ public:
     // answers false after the rows before it.
     static constexpr int kWatchMillis = 10;
     static constexpr int kRowsPerLook = 32;
-    static constexpr int kLeaveAfterMillis = 10;  // a cancelled call's wait for its driver
+    static constexpr int kLeaveAfterMillis = 10;    // a cancelled call's wait for its driver
+    static constexpr int kCancelAgainMillis = 160;  // the longest pause before a cancel is sent again
     static constexpr size_t kAheadRows = 1024;
     static constexpr size_t kAheadBytes = 256 * 1024;
     bool execute(std::string_view sql, const std::function<bool()>& goesOn);
@@ -552,6 +562,10 @@ private:
     // what the driver answered when it was not cancelled.
     bool watched(const std::function<short()>& call, const std::function<bool()>& goesOn,
                  const std::function<bool(short)>& then);
+    // A watched call's state, shared with its worker and its cancel's (statement.cpp).
+    struct Watched;
+    // Cancels the watched call, and again until it has answered (statement.cpp).
+    void cancel(const std::shared_ptr<Watched>& call);
     std::function<bool(short)> finishing() {
         return [this](short rc) { return finish(rc); };
     }

@@ -13,8 +13,14 @@ void answerAsCancelled();
 // handOverClose, a read stopped by its cancel) waits there before the
 // driver's free until releaseCall(): a driver slow to free a long result.
 void holdFree();
-// The next cancel sent on a thread of its own (PostgreSQL's, which waits for
-// the server) waits there before the driver's cancel until releaseCall(): a
-// server slow to take a cancel.
+// The next cancel's worker (which sends PostgreSQL's, waiting for the
+// server, and sends either again while its call is in the driver) waits
+// before it sends anything until releaseCall(): a server slow to take a
+// cancel.
 void holdCancel();
+// How many cancels this process has sent (PostgreSQL's SQLCancel answered,
+// SQLite's engine interrupted); and a wait until `n` have been, false when
+// they were not within a long while.
+long cancelsSent();
+bool awaitCancelsSent(long n);
 }  // namespace plat::db::faults

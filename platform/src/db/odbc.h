@@ -2,7 +2,6 @@
 // would otherwise declare BOOL, HWND and ULONG their own way; and what the
 // database's sources share beside them.
 #pragma once
-#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -55,9 +54,9 @@ DbError readError(SQLSMALLINT handleType, SQLHANDLE handle, SQLRETURN rc);
 std::function<bool()> beatThroughCommit();
 
 // A driver call on a connection handed to a thread of its own (a close, a
-// cancel): done once it has ended. The connection's next statement waits
-// for it (Connection::awaitClosing); one handed over after it waits for it
-// on its own thread.
+// cancel sent until its call answered): done once it has ended. The
+// connection's next statement waits for it (Connection::awaitClosing); one
+// handed over after it waits for it on its own thread.
 class Connection::Closing {
 public:
     void done() {
@@ -68,10 +67,6 @@ public:
     void wait() {
         std::unique_lock lock(m_);
         ended_.wait(lock, [this] { return done_; });
-    }
-    bool waitFor(std::chrono::milliseconds time) {
-        std::unique_lock lock(m_);
-        return ended_.wait_for(lock, time, [this] { return done_; });
     }
 
 private:
@@ -84,8 +79,4 @@ private:
 // thread lives), or on a thread of its own when all are busy: this thread
 // never waits for a worker. False when no thread could be had.
 bool startOnWorker(const std::function<void()>& task);
-
-// Test seam (faults::holdCancel): a cancel sent on a thread of its own waits
-// here before the driver's call.
-void holdCancelIfAsked();
 }  // namespace plat::db

@@ -1011,6 +1011,10 @@ std::unique_ptr<Connection> Entry::take() {
 void Entry::giveBack(std::unique_ptr<Connection> c) {
     const BeatSetAside aside;  // what a read-only session's end undoes is undone whole
     if (c && c->readOnly_ && !c->lost_) {
+        // Not while a call left to its worker still runs, nor while its cancel
+        // is still sent (one would reach the rollback), as the statements
+        // after it wait.
+        c->awaitClosing();
         // psqlODBC knows the server's transaction state: nothing is sent when none is open.
         SQLEndTran(SQL_HANDLE_DBC, c->hdbc_, SQL_ROLLBACK);
         c->callOpen_ = false;
@@ -1077,38 +1081,13 @@ Connection::~Connection() {
 
 Dialect Connection::dialect() const { return driver_->dialect; }
 
-void Connection::cancel(void* hstmt) {
-    {
-        std::lock_guard lock(engineMutex_);
-        if (engine_) {
-            engineInterrupt().interrupt(engine_);
-            return;
-        }
-    }
-    // A driver whose cancel goes to its engine (SQLite's) closes the
-    // statement's result with its own SQLCancel, under the worker that
-    // fetches from it: without the engine's handle nothing is sent. A read
-    // ahead stops at its next row (Ahead::stop) and a step runs to its end,
-    // left to the worker.
-    if (driver_->engineHandle) return;
-    // PostgreSQL's cancel is a connection of its own to the server, answered
-    // once the server has passed it on (tens of ms on a loaded machine): on
-    // a thread of its own, never waited for here. The statement's handle is
-    // freed, and the connection's next statement runs, only after it (the
-    // connection's closes chained).
-    std::shared_ptr<Closing> before = std::move(closing_);
-    auto sent = std::make_shared<Closing>();
-    if (!startOnWorker([hstmt, sent, before] {
-            holdCancelIfAsked();
-            SQLCancel(hstmt);
-            if (before) before->wait();
-            sent->done();
-        })) {
-        closing_ = std::move(before);
-        SQLCancel(hstmt);  // no thread to be had
-        return;
-    }
-    closing_ = std::move(sent);
+bool Connection::cancelsByDriver() const { return !driver_->engineHandle; }
+
+bool Connection::interruptEngine() {
+    std::lock_guard lock(engineMutex_);
+    if (!engine_) return false;
+    engineInterrupt().interrupt(engine_);
+    return true;
 }
 
 void Connection::writeBegins() {

@@ -39,6 +39,9 @@ int g_holdNextCalls = 0;           // calls still to hold
 int g_holdNextFrees = 0;           // statements handed over still to hold
 int g_holdNextCancels = 0;         // cancels sent on a thread of their own still to hold
 unsigned long g_callReleases = 0;  // releaseCall()s so far
+std::mutex g_cancelsMutex;
+std::condition_variable g_cancelSent;
+long g_cancelsSent = 0;  // cancels sent so far (faults::cancelsSent)
 // Test seams (faults::holdCall, faults::holdFree): the thread waits here
 // before the driver's call, or before its free of a statement handed over.
 void holdIfAsked(int& held) {
@@ -47,6 +50,14 @@ void holdIfAsked(int& held) {
     --held;
     const unsigned long releases = g_callReleases;
     g_holdCallEnded.wait(lock, [&] { return g_callReleases != releases; });
+}
+void holdCancelIfAsked() { holdIfAsked(g_holdNextCancels); }
+void noteCancelSent() {
+    {
+        std::lock_guard lock(g_cancelsMutex);
+        ++g_cancelsSent;
+    }
+    g_cancelSent.notify_all();
 }
 std::atomic<long long> g_statementsRun{0};
 SQLRETURN execDirect(SQLHSTMT h, std::string& sql) {
@@ -274,9 +285,15 @@ void releaseCall() {
     ++g_callReleases;
     g_holdCallEnded.notify_all();
 }
+long cancelsSent() {
+    std::lock_guard lock(g_cancelsMutex);
+    return g_cancelsSent;
+}
+bool awaitCancelsSent(long n) {
+    std::unique_lock lock(g_cancelsMutex);
+    return g_cancelSent.wait_for(lock, std::chrono::seconds(60), [n] { return g_cancelsSent >= n; });
+}
 }  // namespace faults
-
-void holdCancelIfAsked() { holdIfAsked(g_holdNextCancels); }
 
 RunBeat setRunBeat(RunBeat beat) {
     RunBeat before = std::move(t_beat.beat);
@@ -340,12 +357,7 @@ Statement& Connection::prepared(std::string_view sql) {
 
 void Connection::awaitClosing() {
     if (!closing_) return;
-    // A call left to its worker after a cancel may have missed it: SQLite's
-    // interrupt is a no-op when it comes before the engine's step begins.
-    // The engine is interrupted again until the worker is done (nothing
-    // else of the connection runs meanwhile).
-    while (!closing_->waitFor(std::chrono::milliseconds(Statement::kWatchMillis)))
-        if (dialect() == Dialect::SQLite) cancel(nullptr);
+    closing_->wait();
     closing_.reset();
 }
 
@@ -393,9 +405,14 @@ void Statement::handOverClose() {
 
 Statement::~Statement() {
     if (!hstmt_) return;
-    // Not while a statement of the connection left to a worker still runs:
-    // the driver keeps the connection's statements together.
-    connection_.awaitClosing();
+    // Not while a statement of the connection left to a worker still runs,
+    // or a cancel is still sent: the driver keeps the connection's statements
+    // together. The free then goes after them on a thread of its own, and
+    // this thread waits for none of them.
+    if (connection_.closing_) {
+        handOverClose();
+        return;
+    }
     // A long read the run beat watched lets go of its rows while the beat
     // goes on (a driver that buffered them frees them one by one).
     if (!ownGoesOn_ && fetched_ >= kRowsPerLook && beatWatches()) {
@@ -657,13 +674,13 @@ struct Statement::Ahead {
     DbError error;
 };
 
-namespace {
-// What a watched call and the thread waiting for it share. The worker keeps
-// it when the waiting thread has gone on from a cancelled call (`left`): the
-// statement is then the worker's to end.
-struct CallState {
+// What a watched call, the thread waiting for it and its cancel share. The
+// worker keeps it when the waiting thread has gone on from a cancelled call
+// (`left`): the statement is then the worker's to end.
+struct Statement::Watched {
     std::mutex m;
     std::condition_variable ended;
+    std::condition_variable answered;    // the cancel's: the call has answered
     std::condition_variable cancelCame;  // test seam (faults::answerAsCancelled)
     bool done = false;
     bool cancelSent = false;
@@ -673,22 +690,80 @@ struct CallState {
     std::shared_ptr<Connection::Closing> closing;  // set when left
     std::shared_ptr<Connection::Closing> before;   // a close of the connection handed over before it was left
 };
-}  // namespace
+
+// Called under the call's lock. A cancel that comes before the statement has
+// begun in the database is lost: psqlODBC sends none before its execute has
+// begun, PostgreSQL's server cancels only a query it is running, SQLite's
+// interrupt is a no-op before the engine's step. The call then ran its
+// statement whole, and an endless one held the connection for good. So a
+// worker sends it again while the call is still in its driver: after
+// kWatchMillis, the pause doubling up to kCancelAgainMillis (each of
+// PostgreSQL's is a connection to the server). SQLite's interrupt is made
+// under the call's lock, never after the call answered: it would stay with
+// the connection and fail its next statement. PostgreSQL's waits for the
+// server, so it is sent outside it, the first at once and never on this
+// thread; one that reaches the server after the call answered finds it
+// waiting for a command and is dropped there. The connection's closes are
+// chained after the last one: the statement's handle is freed, and the
+// connection's next statement runs, only once it is done.
+void Statement::cancel(const std::shared_ptr<Watched>& call) {
+    Connection& c = connection_;
+    const bool byDriver = c.cancelsByDriver();
+    if (!byDriver) {
+        if (!c.interruptEngine()) return;  // nothing reaches SQLite's engine
+        noteCancelSent();
+    }
+    const SQLHSTMT h = hstmt_;
+    std::shared_ptr<Connection::Closing> before = std::move(c.closing_);
+    auto sent = std::make_shared<Connection::Closing>();
+    const bool started = startOnWorker([&c, h, call, byDriver, before, sent] {
+        holdCancelIfAsked();
+        std::unique_lock lock(call->m);
+        bool now = byDriver;
+        for (int pause = kWatchMillis; !call->done; pause = std::min(pause * 2, kCancelAgainMillis)) {
+            if (now) {
+                if (byDriver) {
+                    lock.unlock();
+                    SQLCancel(h);
+                    lock.lock();
+                } else {
+                    c.interruptEngine();
+                }
+                noteCancelSent();
+            }
+            now = true;
+            call->answered.wait_for(lock, std::chrono::milliseconds(pause), [&] { return call->done; });
+        }
+        lock.unlock();
+        if (before) before->wait();
+        sent->done();
+    });
+    if (!started) {
+        c.closing_ = std::move(before);
+        if (byDriver) {
+            SQLCancel(h);  // no thread to be had
+            noteCancelSent();
+        }
+        return;
+    }
+    c.closing_ = std::move(sent);
+}
 
 // Runs `call` (the driver's execute) on a worker thread while this one asks
 // `goesOn` every kWatchMillis; a "no" cancels it in the driver. A driver
 // still in its step kLeaveAfterMillis after the cancel (a sort or a merge of
-// its files that does not look at the cancel) is left to end there: the call
-// answers cancelled at once and the worker lets go of the statement.
+// its files that does not look at the cancel, or a statement its cancel
+// missed) is left to end there: the call answers cancelled at once and the
+// worker lets go of the statement.
 bool Statement::watched(const std::function<short()>& call, const std::function<bool()>& goesOn,
                         const std::function<bool(short)>& then) {
     // The worker touches the statement handle only by `call` and, after a
     // cancel, to see whether the call left a result (or, left with it, to
-    // end it); this thread only by the connection's cancel, under the
-    // state's lock and only while the call has not answered (the driver's
-    // cancel of a statement at rest closes its result). `call` holds what it
-    // works on, never this object.
-    const auto state = std::make_shared<CallState>();
+    // end it); the cancel only while the call has not answered (the driver's
+    // cancel of a statement at rest closes its result), PostgreSQL's one
+    // reaching the driver as it answers aside. `call` holds what it works
+    // on, never this object.
+    const auto state = std::make_shared<Watched>();
     const SQLHSTMT h = hstmt_;
     // Test seam: the driver answers just as its cancel comes.
     const bool crossing = g_answerAsCancelled > 0 && g_answerAsCancelled.fetch_sub(1) > 0;
@@ -706,7 +781,12 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
         if (state->left) {
             const std::shared_ptr<Connection::Closing> closing = state->closing, before = state->before;
             lock.unlock();
-            if (before) before->wait();
+            state->answered.notify_all();
+            // How the statement its cancel did not stop at once ended.
+            const std::string how =
+                r == SQL_NO_DATA || SQL_SUCCEEDED(r) ? std::string("whole") : readError(SQL_HANDLE_STMT, h, r).message;
+            plat::diag::log("database: a statement left to its worker after its cancel ended: %s", how.c_str());
+            if (before) before->wait();  // the cancel's last one among them
             SQLFreeStmt(h, SQL_CLOSE);
             SQLFreeHandle(SQL_HANDLE_STMT, h);
             closing->done();
@@ -715,6 +795,7 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
         // Told once the lock is let go: the waiting thread, woken, never
         // waits for this one to let go of it.
         lock.unlock();
+        state->answered.notify_all();
         state->ended.notify_one();
     };
     // No thread to be had: it runs here, unwatched.
@@ -723,7 +804,7 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
     std::exception_ptr thrown;
     bool leave = false;
     {
-        CallState& c = *state;
+        Watched& c = *state;
         std::unique_lock lock(c.m);
         // Test seam: the watch is first asked just after the driver answered.
         bool askNow = g_askAfterCall > 0 && g_askAfterCall.fetch_sub(1) > 0;
@@ -733,7 +814,8 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
             askNow = false;
             if (c.cancelSent) {
                 if (!crossing && ++waitsSinceCancel * kWatchMillis >= kLeaveAfterMillis) {
-                    // A close handed over before ends first, on the worker.
+                    // A close handed over before ends first, on the worker:
+                    // the cancel's among them.
                     leave = true;
                     c.left = true;
                     c.before = std::move(connection_.closing_);
@@ -741,10 +823,6 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
                     connection_.closing_ = c.closing;
                     break;
                 }
-                // A cancel that came before the driver began the statement
-                // is lost (SQLite's interrupt is a no-op then): ask again
-                // until the worker is back.
-                connection_.cancel(hstmt_);
                 continue;
             }
             lock.unlock();
@@ -757,8 +835,8 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
             lock.lock();
             if (!on && !c.done) {
                 if (ahead_) ahead_->stop = true;
-                connection_.cancel(hstmt_);
                 c.cancelSent = true;
+                cancel(state);
                 if (crossing) c.cancelCame.notify_one();
             }
         }

@@ -653,7 +653,8 @@ TEST_P(Statements, ARunOfShortStatementsAsksItsBeatByTheClock) {
 // reach the server (PostgreSQL's, held too): the execute answers cancelled
 // at once and the worker lets go of the statement when the driver and the
 // cancel are done. Every next statement of the connection, one that already
-// has its handle too, waits for that; the statement itself may run again.
+// has its handle too, waits for that; the statement itself may run again. A
+// statement of the connection let go of meanwhile waits for none of it.
 TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
     TestDatabase db = fresh();
     dbtest::fillStates(db);
@@ -668,6 +669,7 @@ TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
         SCOPED_TRACE(plain ? "watched by the run beat" : "watched by its caller");
         Statement other(lease);  // a statement of the connection that already has its handle
         EXPECT_EQ(count(other), "200");
+        std::optional<Statement> dropped(std::in_place, lease);
         // The driver is let go only once the execute has answered (or, if it
         // never does, after a long while, which fails the test): how loaded
         // the machine is changes nothing. A short pause after the answer lets
@@ -683,9 +685,10 @@ TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
         } else {
             ran = st.execute("select name from state order by name", [] { return false; });
         }
+        dropped.reset();
         release.answered();
         EXPECT_FALSE(ran);
-        EXPECT_FALSE(release.releasedUnanswered()) << "it answered only once the driver was let go";
+        EXPECT_FALSE(release.releasedUnanswered()) << "it answered, or was let go of, only once the driver was let go";
         EXPECT_TRUE(st.cancelled());
         EXPECT_EQ(st.error().sqlState, "HY008");
         EXPECT_FALSE(st.fetch());
@@ -700,28 +703,38 @@ TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
     }
 }
 
-// SQLite's interrupt is a no-op before the engine's step has begun: a
-// cancel that comes while the call is still on its way to the driver is
-// lost. The call, left to its worker, then runs its statement whole; the
-// connection's next statement, waiting for it, interrupts it again, so it
-// waits no longer than the step takes to notice (without that, the endless
-// count below held the next statement for good).
-TEST_P(Statements, ACancelThatCameBeforeTheStepStillStopsTheCallLeftToTheWorker) {
-    if (onPostgres()) GTEST_SKIP() << "SQLite's interrupt";
+// A cancel that reaches the driver before its statement has begun there is
+// lost: psqlODBC sends none before its execute has begun, the server cancels
+// only a query it is running, SQLite's interrupt is a no-op before the
+// engine's step. The call, left to its worker, then runs its statement. The
+// cancel is sent again while the call is in its driver, so the endless count
+// below is stopped by it and the connection's next statement runs (without
+// that, the count held the connection for good; the session's statement
+// timeout bounds such a fault here on PostgreSQL).
+TEST_P(Statements, ACancelThatCameBeforeTheStatementBeganIsSentAgainUntilItStops) {
     TestDatabase db = fresh();
     Lease lease = Pool::checkout(db.connectStr());
     const dbtest::FaultsOffAtEnd faultsOff;
-    plat::db::faults::holdCall();  // the worker reaches the driver only after the cancel
-    ReleaseOnceAnswered release;
+    if (onPostgres()) lease.connection().execute("set statement_timeout = '30s'");
+    const size_t logBefore = plat::diag::text().size();
+    const long sentBefore = faults::cancelsSent();
+    faults::holdCall();  // the worker reaches the driver only after the cancel
     Statement st(lease);
-    EXPECT_FALSE(st.execute("with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n",
+    EXPECT_FALSE(st.execute(either("with recursive n(i) as (select 1 union all select i + 1 from n) "
+                                   "select count(*) from n",
+                                   "select count(*) from (select generate_series(1, 1000000000000)) s"),
                             [] { return false; }));
     EXPECT_TRUE(st.cancelled());
-    release.join();  // the worker now steps the endless count, its interrupt long gone
+    ASSERT_TRUE(faults::awaitCancelsSent(sentBefore + 1)) << "no cancel was sent";
+    const long lost = faults::cancelsSent();
+    faults::releaseCall();
     Statement next(lease);
     std::string one;
     EXPECT_TRUE(next.execute("select 1") && next.fetch() && next.text(1, one)) << next.error().message;
     EXPECT_EQ(one, "1");
+    EXPECT_GT(faults::cancelsSent(), lost) << "the cancel was not sent again while the call was in its driver";
+    const std::string log = plat::diag::text().substr(logBefore);
+    EXPECT_NE(log.find(either("interrupt", "canceling statement due to user request")), std::string::npos) << log;
 }
 
 // The same on one connection: a read of the connection executed before is

@@ -825,7 +825,9 @@ TEST(ReadOnlyDeskSqlite, TheEngineAloneKeepsATextToOneStatement) {
         Connection& c = lease.connection();
         Statement st(c);
         EXPECT_EQ(st.execute(text.sql), text.runs) << st.error().message;
-        if (!text.runs) EXPECT_EQ(st.error().message, kReadOnlyRefusal);
+        if (!text.runs) {
+            EXPECT_EQ(st.error().message, kReadOnlyRefusal);
+        }
         st.closeResult();
         // Nothing of the text left a transaction open on the connection.
         EXPECT_FALSE(Statement(c).execute("rollback")) << "a transaction was left open";
