@@ -40,7 +40,7 @@ void put(CString* out, const char* text) {
 constexpr const char* kGroupUser = "group by a.nameL, a.nameF, a.nameM, a.userID, a.addr_ln_2, d.name, e.name ";
 constexpr const char* kGroupSource = "group by d.name, e.name, a.nameL, a.nameF, a.nameM, a.userID, a.addr_ln_2 ";
 constexpr const char* kOrderUser = "order by " KESTRANE_NAME_ORDER("a.") ", a.userID, a.addr_ln_2, d.name, e.name";
-constexpr const char* kOrderSource = "order by d.name, e.name, a.nameL, a.nameF, a.nameM, a.userID, a.addr_ln_2";
+constexpr const char* kOrderSource = "order by d.name, e.name, " KESTRANE_NAME_ORDER("a.") ", a.userID, a.addr_ln_2";
 
 // The clauses of the share and primary share builders (their order-by ends with ";").
 void shareClauses(CString* groupBy, CString* orderBy, int asUser) {
@@ -377,7 +377,7 @@ CString bookpageSQLReport::reportOrderSELECT(CString*, CString* orderBy, CString
            "watersourcetype b, watersource c, watertype d where c.watersourceID = b.watersourceID and d.watertypeID = "
            "b.watertypeID " +
            selection +
-           ") s, ( select userID, row_number() over ( order by nameL, nameF, nameM, userID ) as place from users ) u, "
+           ") s, ( select userID, row_number() over ( order by " KESTRANE_NAME_ORDER("") ", userID ) as place from users ) u, "
            "users e ";
 }
 

@@ -210,17 +210,8 @@ private:
 TEST(ReportParity, EveryReportShowsTheSameOnBothDatabases) {
     if (!TestDatabase::postgresAvailable()) GTEST_SKIP() << "no PostgreSQL cluster";
     TestDesktop desk;
-    // Two statements whose text another test holds word for word still sort
-    // holders by name with a NULL part last on PostgreSQL: the shares by
-    // source (its order-by) and the orders as holders (its place of each
-    // holder in the name order).
-    const auto known = [](const std::string& name) -> std::string {
-        if (name.find("Share w/Lease") != std::string::npos || (name.find("as user): Order") != std::string::npos))
-            return "a NULL name part sorts last on PostgreSQL in a statement whose text another test pins";
-        return "";
-    };
-    quillardtest::parity::expectAlikeOnBoth(
-        "report book", 40, [&](kdb::Dialect dialect) { return Walk(dialect, desk).run(); }, known);
+    quillardtest::parity::expectAlikeOnBoth("report book", 40,
+                                            [&](kdb::Dialect dialect) { return Walk(dialect, desk).run(); });
 }
 
 }  // namespace reportparity

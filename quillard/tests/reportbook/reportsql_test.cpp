@@ -131,16 +131,19 @@ TEST_P(ReportSqlTest, SelectionReportsFilterTheirEntriesPlaceNameAndRunOnTheData
     EXPECT_TRUE(
         has(text(7, {12}), "c.watertypeID  AND c.watersourcetypeID in ( 12 ) group by d.name, e.name, a.nameL"));
     EXPECT_TRUE(has(text(7, {12, 14}), " AND ( c.watersourcetypeID in ( 12,14 )  ) group by d.name"));
-    EXPECT_TRUE(has(text(135, {12}),
-                    "and d.watertypeID = b.watertypeID  AND b.watersourcetypeID in ( 12 ) ) s, ( select userID, "
-                    "row_number() over ( order by nameL, nameF, nameM, userID ) as place from users ) u"));
+    EXPECT_TRUE(has(
+        text(135, {12}),
+        "and d.watertypeID = b.watertypeID  AND b.watersourcetypeID in ( 12 ) ) s, ( select userID, "
+        "row_number() over ( order by nameL is not null, nameL, nameF is not null, nameF, nameM is not null, nameM, "
+        "userID ) as place from users ) u"));
     EXPECT_TRUE(
         has(text(135, {12}), "order by s.place, u.place, a.strt_dt, a.end_dt, a.waterorderID, a.watersourcetypeID;"));
     const std::string inventory = text(4, {12});
     EXPECT_TRUE(has(inventory, " AND ( c.watersourcetypeID in ( 12 ) ) group by d.name")) << inventory;
     // The first statement ends after its order-by clause, the second after its group-by clause.
     const std::string firstEnd =
-        "d.name, e.name, a.nameL, a.nameF, a.nameM, a.userID, a.addr_ln_2, a.userID, a.addr_ln_2;";
+        "d.name, e.name, a.nameL is not null, a.nameL, a.nameF is not null, a.nameF, a.nameM is not null, a.nameM, "
+        "a.userID, a.addr_ln_2, a.userID, a.addr_ln_2;";
     EXPECT_EQ(inventory.find(';'), inventory.find(firstEnd) + firstEnd.size() - 1);
     EXPECT_TRUE(has(inventory, "a.userID, a.addr_ln_2; select")) << inventory;
 }
