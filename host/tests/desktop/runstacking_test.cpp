@@ -38,8 +38,8 @@ struct Seen {
     HWND dialog = nullptr;  // the dialog the run was started from, if any
     int looks = 0;          // with Running up
     bool overDialog = false;
-    QStringList said;     // Running's lines, each once
-    std::string covered;  // the first window seen in front of Running, and when
+    QStringList said;      // Running's lines, each once
+    std::string covered;   // the first window seen in front of Running, and when
     bool hurried = false;  // the run's second passes at once once it holds the dialog
 };
 Seen* g_seen = nullptr;
@@ -209,10 +209,18 @@ void addAMeter() {
     d.holding(baker, northIrrigation, {.shares = 20, .units = 50, .category = -1});
     const LONG gate = d.gate("Gate 7");
     d.gateUser(gate, baker);
-    d.reading(gate, {.reading = 500, .volume = 40, .start = "2025-12-01 00:00:00", .end = "2025-12-31 15:00:00",
-                     .flags = 0, .updated = "2026-01-01 08:00:00"});
-    d.reading(gate, {.reading = 560, .volume = 60, .start = "2026-01-01 00:00:00", .end = "2026-01-06 15:00:00",
-                     .flags = 0, .updated = "2026-01-07 08:00:00"});
+    d.reading(gate, {.reading = 500,
+                     .volume = 40,
+                     .start = "2025-12-01 00:00:00",
+                     .end = "2025-12-31 15:00:00",
+                     .flags = 0,
+                     .updated = "2026-01-01 08:00:00"});
+    d.reading(gate, {.reading = 560,
+                     .volume = 60,
+                     .start = "2026-01-01 00:00:00",
+                     .end = "2026-01-06 15:00:00",
+                     .flags = 0,
+                     .updated = "2026-01-07 08:00:00"});
 }
 
 const Case kCases[] = {
@@ -235,7 +243,9 @@ const Case kCases[] = {
            EXPECT_EQ(hosttest::firstCell("select count(distinct userID) from WaterAssessmentInd"), "1500");
            host.screen.click(GetDlgItem(seen.dialog, IDCANCEL));  // Done
        }},
-      {"Create Billing", [](HostOnScreen& host) { return openedBy(host, 1060, "Create Billing"); }, dialogItem(IDOK),
+      {"Create Billing",
+       [](HostOnScreen& host) { return openedBy(host, 1060, "Create Billing"); },
+       dialogItem(IDOK),
        {},
        [](HostOnScreen& host, const Seen& seen) {
            EXPECT_EQ(hosttest::firstCell("select count(*) from WaterBill"), "1500");
@@ -344,8 +354,7 @@ TEST_P(RunStackingOnScreen, RunningStaysInFrontThroughEachRun) {
         HWND button = press.button(host, dialog);
         ASSERT_NE(button, nullptr);
         const Seen seen = watched(
-            host, dialog, [&] { answeringBoxes(press.answers, [&] { host.screen.click(button); }); },
-            press.hurried);
+            host, dialog, [&] { answeringBoxes(press.answers, [&] { host.screen.click(button); }); }, press.hurried);
         expectInFront(seen);
         if (dialog) EXPECT_TRUE(seen.overDialog) << "Running lies beside the dialog: the test shows nothing";
         press.made(host, seen);
