@@ -40,7 +40,7 @@ struct Seen {
     bool overDialog = false;
     QStringList said;      // Running's lines, each once
     std::string covered;   // the first window seen in front of Running, and when
-    bool hurried = false;  // the run's second passes at once once it holds the dialog
+    bool hurried = false;  // the run's second passes at once once it holds its window
 };
 Seen* g_seen = nullptr;
 
@@ -63,9 +63,10 @@ std::string inFrontOf(QWidget* running) {
 
 void CALLBACK lookAtRunning(HWND, UINT, UINT_PTR, DWORD) {
     HWND running = FindWindow(nullptr, "Running");
-    if (g_seen && g_seen->hurried && !running && g_seen->looks == 0 && g_seen->dialog &&
-        !IsWindowEnabled(g_seen->dialog)) {
-        // A run of a few rows: its dialog held, the run's second is over.
+    if (g_seen && g_seen->hurried && !running && g_seen->looks == 0 &&
+        !IsWindowEnabled(g_seen->dialog ? g_seen->dialog : g_seen->host->window)) {
+        // A run of a few rows: its dialog (or the main window) held, the
+        // run's second is over.
         plat::clock::advance(RunProgress::kShowAfterMillis);
         return;
     }
@@ -227,7 +228,8 @@ const Case kCases[] = {
     // Create Assessments and Create Billing, each run from its dialog over
     // the User Assessments/Billing page: through the reading, the rows, the
     // commit (the focus given back to the dialog's OK) and the lists filled
-    // again, Running stays in front of the dialog it lies over.
+    // again, Running stays in front of the dialog it lies over; then the
+    // page's Show Assessments.
     {"TheCreateDialogsOfUserAssessments",
      addHolders,
      {{"Create Assessments",
@@ -250,7 +252,13 @@ const Case kCases[] = {
        [](HostOnScreen& host, const Seen& seen) {
            EXPECT_EQ(hosttest::firstCell("select count(*) from WaterBill"), "1500");
            host.screen.click(GetDlgItem(seen.dialog, IDCANCEL));  // Done
-       }}}},
+       }},
+      {"Show Assessments",
+       [](HostOnScreen&) { return HWND{}; },
+       control(1062),
+       {},
+       [](HostOnScreen&, const Seen&) {},
+       true}}},
     // Create Orders from the Meter page's disbursement dialog: a reading
     // disbursed over the holding and its orders made.
     {"CreateOrdersOfTheMeterPage",
@@ -356,7 +364,9 @@ TEST_P(RunStackingOnScreen, RunningStaysInFrontThroughEachRun) {
         const Seen seen = watched(
             host, dialog, [&] { answeringBoxes(press.answers, [&] { host.screen.click(button); }); }, press.hurried);
         expectInFront(seen);
-        if (dialog) EXPECT_TRUE(seen.overDialog) << "Running lies beside the dialog: the test shows nothing";
+        if (dialog) {
+            EXPECT_TRUE(seen.overDialog) << "Running lies beside the dialog: the test shows nothing";
+        }
         press.made(host, seen);
     }
 }
