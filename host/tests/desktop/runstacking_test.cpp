@@ -39,6 +39,7 @@ struct Seen {
     int looks = 0;          // with Running up
     bool overDialog = false;
     QStringList said;      // Running's lines, each once
+    QStringList boxes;     // the titles of the boxes answered, in turn
     std::string covered;   // the first window seen in front of Running, and when
     bool hurried = false;  // the run's second passes at once once it holds its window
 };
@@ -101,11 +102,13 @@ Seen watched(HostOnScreen& host, HWND dialog, const std::function<void()>& press
 
 // Answers each box that comes while `action` runs with a click on its
 // button named in turn (OK once they are used up). A box without that
-// button fails the test and is closed with its Escape button.
-void answeringBoxes(const QStringList& buttons, const std::function<void()>& action) {
+// button fails the test and is closed with its Escape button. The boxes'
+// titles, in turn.
+QStringList answeringBoxes(const QStringList& buttons, const std::function<void()>& action) {
     struct Answering {
         QStringList buttons;
         int next = 0;
+        QStringList titles;
     };
     auto state = std::make_shared<Answering>(Answering{buttons});
     auto poll = std::make_shared<std::function<void()>>();
@@ -116,6 +119,7 @@ void answeringBoxes(const QStringList& buttons, const std::function<void()>& act
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box && box->isVisible() && !box->property("answered").toBool()) {
             box->setProperty("answered", true);
+            s->titles << box->windowTitle();
             const QString wanted = s->buttons.value(s->next++, "OK");
             QAbstractButton* target = nullptr;
             for (QAbstractButton* b : box->buttons())
@@ -131,6 +135,7 @@ void answeringBoxes(const QStringList& buttons, const std::function<void()>& act
     };
     QTimer::singleShot(0, [poll] { (*poll)(); });
     action();
+    return state->titles;
 }
 
 void expectInFront(const Seen& seen) {
@@ -300,8 +305,9 @@ const Case kCases[] = {
        },
        control(1160),
        {"Yes", "No", "Yes"},
-       [](HostOnScreen&, const Seen&) {
+       [](HostOnScreen&, const Seen& seen) {
            EXPECT_EQ(hosttest::firstCell("select ActionCD from WaterTypeUser where userID = 1500"), "SysRs");
+           EXPECT_EQ(seen.boxes.size(), 4) << seen.boxes.join(" | ").toStdString();  // three questions, what was reset
        }},
       {"the console's query",
        [](HostOnScreen& host) {
@@ -328,6 +334,7 @@ const Case kCases[] = {
        {"OK"},
        [](HostOnScreen&, const Seen& seen) {
            EXPECT_TRUE(seen.said.contains(RunProgress::kFinishing)) << seen.said.join(" | ").toStdString();
+           EXPECT_EQ(seen.boxes, QStringList{"Assessments Out of Sync !"});
            EXPECT_EQ(hosttest::firstCell("select cast(waterShares as integer) from WaterAssessment"), "15000");
        }},
       {"the Reports page's Inventory",
@@ -361,8 +368,11 @@ TEST_P(RunStackingOnScreen, RunningStaysInFrontThroughEachRun) {
         if (HasFailure()) return;
         HWND button = press.button(host, dialog);
         ASSERT_NE(button, nullptr);
-        const Seen seen = watched(
-            host, dialog, [&] { answeringBoxes(press.answers, [&] { host.screen.click(button); }); }, press.hurried);
+        QStringList boxes;
+        Seen seen = watched(
+            host, dialog, [&] { boxes = answeringBoxes(press.answers, [&] { host.screen.click(button); }); },
+            press.hurried);
+        seen.boxes = boxes;
         expectInFront(seen);
         if (dialog) {
             EXPECT_TRUE(seen.overDialog) << "Running lies beside the dialog: the test shows nothing";
