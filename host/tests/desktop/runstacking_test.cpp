@@ -3,10 +3,10 @@
 // page or the dialog it was started from does meanwhile (the focus given back
 // at the commit, lists filled again, a box). Looked at with the window
 // system's own answer to "which window is at this point", at every 20 ms of
-// the program's timers, for each run a clerk starts from a dialog or a page:
-// Create Assessments, Create Billing, Create Orders, System Reset, Create on
-// the Company Assessments page, a report of the Reports page and a query of
-// the SQL console. Qt's offscreen platform stacks its windows by age; the
+// the program's timers, for runs a clerk starts from a dialog or a page:
+// Create Assessments, Create Billing, Show Assessments, Create Orders, System
+// Reset, Create on the Company Assessments page, a report of the Reports page
+// and a query of the SQL console. Qt's offscreen platform stacks its windows by age; the
 // stacking the window system keeps shows under `xvfb-run` with
 // QT_QPA_PLATFORM=xcb, with and without a window manager.
 #include <gtest/gtest.h>
