@@ -3,8 +3,11 @@
 // page or the dialog it was started from does meanwhile (the focus given back
 // at the commit, lists filled again, a box). Looked at with the window
 // system's own answer to "which window is at this point", at every 20 ms of
-// the program's timers. Qt's offscreen platform stacks its windows by age;
-// the stacking the window system keeps shows under `xvfb-run` with
+// the program's timers, for runs a clerk starts from a dialog or a page:
+// Create Assessments, Create Billing, Show Assessments, Create Orders, System
+// Reset, Create on the Company Assessments page, a report of the Reports page
+// and a query of the SQL console. Qt's offscreen platform stacks its windows by age; the
+// stacking the window system keeps shows under `xvfb-run` with
 // QT_QPA_PLATFORM=xcb, with and without a window manager.
 #include <gtest/gtest.h>
 
@@ -14,9 +17,14 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "brastow/runprogress.h"
+#include "district.h"
+#include "platform/clock.h"
 #include "support/hostscreen.h"
 
 using hosttest::execute;
@@ -30,8 +38,10 @@ struct Seen {
     HWND dialog = nullptr;  // the dialog the run was started from, if any
     int looks = 0;          // with Running up
     bool overDialog = false;
-    QStringList said;     // Running's lines, each once
-    std::string covered;  // the first window seen in front of Running, and when
+    QStringList said;      // Running's lines, each once
+    QStringList boxes;     // the titles of the boxes answered, in turn
+    std::string covered;   // the first window seen in front of Running, and when
+    bool hurried = false;  // the run's second passes at once once it holds its window
 };
 Seen* g_seen = nullptr;
 
@@ -54,6 +64,13 @@ std::string inFrontOf(QWidget* running) {
 
 void CALLBACK lookAtRunning(HWND, UINT, UINT_PTR, DWORD) {
     HWND running = FindWindow(nullptr, "Running");
+    if (g_seen && g_seen->hurried && !running && g_seen->looks == 0 &&
+        !IsWindowEnabled(g_seen->dialog ? g_seen->dialog : g_seen->host->window)) {
+        // A run of a few rows: its dialog (or the main window) held, the
+        // run's second is over.
+        plat::clock::advance(RunProgress::kShowAfterMillis);
+        return;
+    }
     if (!g_seen || !running || !IsWindowVisible(running)) return;
     desktoptest::Screen& screen = g_seen->host->screen;
     QWidget* shown = screen.desktop().widget(running);
@@ -71,10 +88,11 @@ void CALLBACK lookAtRunning(HWND, UINT, UINT_PTR, DWORD) {
 
 // Does `press` with the clock moving 1 ms at each read and Running looked
 // at every 20 ms of it.
-Seen watched(HostOnScreen& host, HWND dialog, const std::function<void()>& press) {
+Seen watched(HostOnScreen& host, HWND dialog, const std::function<void()>& press, bool hurried) {
     Seen seen;
     seen.host = &host;
     seen.dialog = dialog;
+    seen.hurried = hurried;
     g_seen = &seen;
     hosttest::withTicks(host.window, lookAtRunning, press);
     g_seen = nullptr;
@@ -83,11 +101,14 @@ Seen watched(HostOnScreen& host, HWND dialog, const std::function<void()>& press
 }
 
 // Answers each box that comes while `action` runs with a click on its
-// button named in turn (OK once they are used up).
-void answeringBoxes(const QStringList& buttons, const std::function<void()>& action) {
+// button named in turn (OK once they are used up). A box without that
+// button fails the test and is closed with its Escape button. The boxes'
+// titles, in turn.
+QStringList answeringBoxes(const QStringList& buttons, const std::function<void()>& action) {
     struct Answering {
         QStringList buttons;
         int next = 0;
+        QStringList titles;
     };
     auto state = std::make_shared<Answering>(Answering{buttons});
     auto poll = std::make_shared<std::function<void()>>();
@@ -98,18 +119,26 @@ void answeringBoxes(const QStringList& buttons, const std::function<void()>& act
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box && box->isVisible() && !box->property("answered").toBool()) {
             box->setProperty("answered", true);
+            s->titles << box->windowTitle();
             const QString wanted = s->buttons.value(s->next++, "OK");
+            QAbstractButton* target = nullptr;
             for (QAbstractButton* b : box->buttons())
-                if (b->text().remove(u'&') == wanted) QTest::mouseClick(b, Qt::LeftButton);
+                if (b->text().remove(u'&') == wanted) target = b;
+            if (!target) {
+                ADD_FAILURE() << "the box \"" << box->windowTitle().toStdString() << "\" has no button "
+                              << wanted.toStdString() << ": " << box->text().toStdString();
+                target = box->escapeButton();
+            }
+            if (target) QTest::mouseClick(target, Qt::LeftButton);
         }
         QTimer::singleShot(5, [again] { (*again)(); });
     };
     QTimer::singleShot(0, [poll] { (*poll)(); });
     action();
+    return state->titles;
 }
 
-void expectInFront(const Seen& seen, const char* run) {
-    SCOPED_TRACE(run);
+void expectInFront(const Seen& seen) {
     EXPECT_GT(seen.looks, 5) << "Running was not up through the run";
     EXPECT_EQ(seen.covered, "");
     EXPECT_EQ(FindWindow(nullptr, "Running"), nullptr);
@@ -140,61 +169,217 @@ HWND shownWindow(const char* caption) {
     return nullptr;
 }
 
+// One press that starts a long run, as the clerk makes it.
+struct Press {
+    const char* run;
+    // Goes to where the run starts: the dialog it is started from, or null.
+    std::function<HWND(HostOnScreen&)> open;
+    // The button pressed (in the dialog, when there is one).
+    std::function<HWND(HostOnScreen&, HWND dialog)> button;
+    QStringList answers;  // the boxes of the press, answered in turn (OK once used up)
+    // What the run made, as the database or the screen shows it.
+    std::function<void(HostOnScreen&, const Seen&)> made;
+    bool hurried = false;  // a run of a few rows, too short to show Running by itself
+};
+
+struct Case {
+    const char* name;
+    std::function<void()> setup;  // the rows the runs need
+    std::vector<Press> presses;
+};
+
+HWND openedBy(HostOnScreen& host, int button, const char* caption) {
+    host.screen.click(host.control(button));
+    HWND dialog = shownWindow(caption);
+    EXPECT_NE(dialog, nullptr) << caption;
+    return dialog;
+}
+
+std::function<HWND(HostOnScreen&, HWND)> control(int id) {
+    return [id](HostOnScreen& host, HWND) { return host.control(id); };
+}
+
+std::function<HWND(HostOnScreen&, HWND)> dialogItem(int id) {
+    return [id](HostOnScreen&, HWND dialog) { return GetDlgItem(dialog, id); };
+}
+
+// Baker's two holdings of 30 and 50 acre-feet on Gate 7, and readings of 40
+// and then 60 on it.
+void addAMeter() {
+    const auto db = hosttest::programDatabase();
+    quillardtest::District d(db, quillardtest::District::kEmpty);
+    const LONG baker = d.user("Baker", "Ann", std::nullopt);
+    const LONG canal = d.source("North Canal"), irrigation = d.type("Irrigation", 3);
+    const LONG northIrrigation = d.sourceType(canal, irrigation, 3);
+    d.holding(baker, northIrrigation, {.shares = 10, .units = 30, .category = -1});
+    d.holding(baker, northIrrigation, {.shares = 20, .units = 50, .category = -1});
+    const LONG gate = d.gate("Gate 7");
+    d.gateUser(gate, baker);
+    d.reading(gate, {.reading = 500,
+                     .volume = 40,
+                     .start = "2025-12-01 00:00:00",
+                     .end = "2025-12-31 15:00:00",
+                     .flags = 0,
+                     .updated = "2026-01-01 08:00:00"});
+    d.reading(gate, {.reading = 560,
+                     .volume = 60,
+                     .start = "2026-01-01 00:00:00",
+                     .end = "2026-01-06 15:00:00",
+                     .flags = 0,
+                     .updated = "2026-01-07 08:00:00"});
+}
+
+const Case kCases[] = {
+    // Create Assessments and Create Billing, each run from its dialog over
+    // the User Assessments/Billing page: through the reading, the rows, the
+    // commit (the focus given back to the dialog's OK) and the lists filled
+    // again, Running stays in front of the dialog it lies over; then the
+    // page's Show Assessments.
+    {"TheCreateDialogsOfUserAssessments",
+     addHolders,
+     {{"Create Assessments",
+       [](HostOnScreen& host) {
+           host.chooseMenu("Books", "Contracts");
+           host.clickTab("User Assessments/Billing");
+           return openedBy(host, 1, "Create Assessments");
+       },
+       dialogItem(IDOK),
+       {"OK"},
+       [](HostOnScreen& host, const Seen& seen) {
+           EXPECT_TRUE(seen.said.contains(RunProgress::kFinishing)) << seen.said.join(" | ").toStdString();
+           EXPECT_EQ(hosttest::firstCell("select count(distinct userID) from WaterAssessmentInd"), "1500");
+           host.screen.click(GetDlgItem(seen.dialog, IDCANCEL));  // Done
+       }},
+      {"Create Billing",
+       [](HostOnScreen& host) { return openedBy(host, 1060, "Create Billing"); },
+       dialogItem(IDOK),
+       {},
+       [](HostOnScreen& host, const Seen& seen) {
+           EXPECT_EQ(hosttest::firstCell("select count(*) from WaterBill"), "1500");
+           host.screen.click(GetDlgItem(seen.dialog, IDCANCEL));  // Done
+       }},
+      {"Show Assessments",
+       [](HostOnScreen&) { return HWND{}; },
+       control(1062),
+       {},
+       [](HostOnScreen&, const Seen&) {},
+       true}}},
+    // Create Orders from the Meter page's disbursement dialog: a reading
+    // disbursed over the holding and its orders made.
+    {"CreateOrdersOfTheMeterPage",
+     addAMeter,
+     {{"Create Orders",
+       [](HostOnScreen& host) {
+           host.clickTab("Meter");
+           host.lookUp(host.control(1320), "Ga", "Gate 7");
+           host.clickRow(host.control(1641), 0);
+           HWND dialog = openedBy(host, 1331, "Meter Volume Disbursements");  // Disburse
+           if (!dialog) return dialog;
+           for (int row : {0, 1}) {
+               host.clickRow(GetDlgItem(dialog, 1643), row);
+               host.screen.click(GetDlgItem(dialog, 1334));  // >>
+           }
+           host.screen.click(GetDlgItem(dialog, 1347));  // Calculate
+           return dialog;
+       },
+       dialogItem(1351),
+       {},
+       [](HostOnScreen& host, const Seen& seen) {
+           EXPECT_EQ(hosttest::firstCell("select count(*) from WaterMeterOrder"), "2");
+           host.screen.click(GetDlgItem(seen.dialog, IDOK));  // Done
+       },
+       true}}},
+    // Runs started from a page: System Reset after its three questions, and
+    // a query of the SQL console whose rows fill the result page.
+    {"TheRunsOfAPage",
+     [] {
+         addHolders();
+         execute(
+             "insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n where "
+             "i < 20000) select 'State ' || i, 'S' from n");
+     },
+     {{"System Reset",
+       [](HostOnScreen& host) {
+           host.clickTab("User Shares");
+           return HWND{};
+       },
+       control(1160),
+       {"Yes", "No", "Yes"},
+       [](HostOnScreen&, const Seen& seen) {
+           EXPECT_EQ(hosttest::firstCell("select ActionCD from WaterTypeUser where userID = 1500"), "SysRs");
+           EXPECT_EQ(seen.boxes.size(), 4) << seen.boxes.join(" | ").toStdString();  // three questions, what was reset
+       }},
+      {"the console's query",
+       [](HostOnScreen& host) {
+           host.chooseMenu("Books", "SQL Console");
+           host.clickTab("Query");
+           host.screen.click(host.control(2030));  // All Output off: the rows go to a list
+           host.screen.type(host.control(2026), "select stateID, name from state order by stateID;");
+           return HWND{};
+       },
+       control(2028),  // Execute
+       {},
+       [](HostOnScreen& host, const Seen&) { EXPECT_EQ(host.screen.rows(host.control(2035)).size(), 20000u); }}}},
+    // Create on the Company Assessments page (ending in the notice that the
+    // holders' assessments are now behind) and a report of the Reports page.
+    {"TheRunsOfTheCompanyAndReportsPages",
+     addHolders,
+     {{"Company Assessments' Create",
+       [](HostOnScreen& host) {
+           host.chooseMenu("Books", "Contracts");
+           host.clickTab("Company Assessments");
+           return HWND{};
+       },
+       control(1),
+       {"OK"},
+       [](HostOnScreen&, const Seen& seen) {
+           EXPECT_TRUE(seen.said.contains(RunProgress::kFinishing)) << seen.said.join(" | ").toStdString();
+           EXPECT_EQ(seen.boxes, QStringList{"Assessments Out of Sync !"});
+           EXPECT_EQ(hosttest::firstCell("select cast(waterShares as integer) from WaterAssessment"), "15000");
+       }},
+      {"the Reports page's Inventory",
+       [](HostOnScreen& host) {
+           host.chooseMenu("Books", "Reports");
+           return HWND{};
+       },
+       control(1132),
+       {},
+       [](HostOnScreen& host, const Seen&) {
+           EXPECT_EQ(host.currentTab(), "Result");
+           EXPECT_NE(host.screen.text(host.control(2035)).indexOf("Holder 1500"), -1);
+       }}}},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class RunStackingOnScreen : public ::testing::TestWithParam<Case> {};
+
 }  // namespace
 
-// Create Assessments and Create Billing, each run from its dialog over the
-// User Assessments/Billing page: through the reading, the rows, the commit
-// (the focus given back to the dialog's OK) and the lists filled again,
-// Running stays in front of the dialog it lies over.
-TEST(RunStackingOnScreen, RunningStaysInFrontOfTheCreateDialogsThroughTheirRuns) {
+// Each press of a case in turn, in one program: Running up through the run,
+// nothing of the program seen in front of it at any look, over the dialog the
+// run was started from, and gone at the end.
+TEST_P(RunStackingOnScreen, RunningStaysInFrontThroughEachRun) {
     HostOnScreen host;
-    addHolders();
-    host.chooseMenu("Books", "Contracts");
-    host.clickTab("User Assessments/Billing");
-
-    host.screen.click(host.control(1));  // Create Assessments
-    HWND assess = shownWindow("Create Assessments");
-    ASSERT_NE(assess, nullptr);
-    Seen seen =
-        watched(host, assess, [&] { answeringBoxes({"OK"}, [&] { host.screen.click(GetDlgItem(assess, IDOK)); }); });
-    expectInFront(seen, "Create Assessments");
-    EXPECT_TRUE(seen.overDialog) << "Running lies beside the dialog: the test shows nothing";
-    EXPECT_TRUE(seen.said.contains(RunProgress::kFinishing)) << seen.said.join(" | ").toStdString();
-    EXPECT_EQ(hosttest::firstCell("select count(distinct userID) from WaterAssessmentInd"), "1500");
-    host.screen.click(GetDlgItem(assess, IDCANCEL));  // Done
-
-    host.screen.click(host.control(1060));  // Create Billing
-    HWND billing = shownWindow("Create Billing");
-    ASSERT_NE(billing, nullptr);
-    seen = watched(host, billing, [&] { answeringBoxes({}, [&] { host.screen.click(GetDlgItem(billing, IDOK)); }); });
-    expectInFront(seen, "Create Billing");
-    EXPECT_TRUE(seen.overDialog);
-    EXPECT_EQ(hosttest::firstCell("select count(*) from WaterBill"), "1500");
-    host.screen.click(GetDlgItem(billing, IDCANCEL));  // Done
+    GetParam().setup();
+    for (const Press& press : GetParam().presses) {
+        SCOPED_TRACE(press.run);
+        HWND dialog = press.open(host);
+        if (HasFailure()) return;
+        HWND button = press.button(host, dialog);
+        ASSERT_NE(button, nullptr);
+        QStringList boxes;
+        Seen seen = watched(
+            host, dialog, [&] { boxes = answeringBoxes(press.answers, [&] { host.screen.click(button); }); },
+            press.hurried);
+        seen.boxes = boxes;
+        expectInFront(seen);
+        if (dialog) {
+            EXPECT_TRUE(seen.overDialog) << "Running lies beside the dialog: the test shows nothing";
+        }
+        press.made(host, seen);
+    }
 }
 
-// Runs started from a page: System Reset after its three questions, and a
-// query of the SQL console whose rows fill the result page.
-TEST(RunStackingOnScreen, RunningStaysInFrontThroughTheRunsOfAPage) {
-    HostOnScreen host;
-    addHolders();
-    execute(
-        "insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n where i < "
-        "20000) select 'State ' || i, 'S' from n");
-
-    host.clickTab("User Shares");
-    HWND reset = host.control(1160);
-    Seen seen = watched(host, nullptr, [&] {
-        answeringBoxes({"Yes", "No", "Yes"}, [&] { host.screen.click(reset); });
-    });
-    expectInFront(seen, "System Reset");
-    EXPECT_EQ(hosttest::firstCell("select ActionCD from WaterTypeUser where userID = 1500"), "SysRs");
-
-    host.chooseMenu("Books", "SQL Console");
-    host.clickTab("Query");
-    host.screen.click(host.control(2030));  // All Output off: the rows go to a list
-    host.screen.type(host.control(2026), "select stateID, name from state order by stateID;");
-    seen = watched(host, nullptr, [&] { host.screen.click(host.control(2028)); });  // Execute
-    expectInFront(seen, "the console's query");
-    EXPECT_EQ(host.screen.rows(host.control(2035)).size(), 20000u);
-}
+INSTANTIATE_TEST_SUITE_P(Runs, RunStackingOnScreen, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
