@@ -90,6 +90,13 @@ private:
     std::thread thread_;  // last: it starts once the rest is made
 };
 
+// The states' count as `st` reads it ("" when the read failed).
+std::string stateCount(Statement& st) {
+    std::string n;
+    if (st.execute("select count(*) from state") && st.fetch()) st.text(1, n);
+    return n;
+}
+
 }  // namespace
 
 TEST(ConnectString, ParsesEditsAndWritesBack) {
@@ -660,15 +667,10 @@ TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
     dbtest::fillStates(db);
     Lease lease = Pool::checkout(db.connectStr());
     const dbtest::FaultsOffAtEnd faultsOff;
-    const auto count = [](Statement& st) {
-        std::string n;
-        if (st.execute("select count(*) from state") && st.fetch()) st.text(1, n);
-        return n;
-    };
     for (const bool plain : {false, true}) {
         SCOPED_TRACE(plain ? "watched by the run beat" : "watched by its caller");
         Statement other(lease);  // a statement of the connection that already has its handle
-        EXPECT_EQ(count(other), "200");
+        EXPECT_EQ(stateCount(other), "200");
         std::optional<Statement> dropped(std::in_place, lease);
         // The driver is let go only once the execute has answered (or, if it
         // never does, after a long while, which fails the test): how loaded
@@ -693,12 +695,12 @@ TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
         EXPECT_EQ(st.error().sqlState, "HY008");
         EXPECT_FALSE(st.fetch());
         // Its next run waits for the close the worker was left with.
-        EXPECT_EQ(count(other), "200");
+        EXPECT_EQ(stateCount(other), "200");
         EXPECT_TRUE(release.released())
             << "a statement of the connection ran while the driver was still in the one left";
         Statement next(lease);
-        EXPECT_EQ(count(next), "200");
-        EXPECT_EQ(count(st), "200") << "a new handle for the statement left";
+        EXPECT_EQ(stateCount(next), "200");
+        EXPECT_EQ(stateCount(st), "200") << "a new handle for the statement left";
         release.join();
     }
 }
@@ -779,11 +781,6 @@ TEST_P(Statements, AReadStoppedByItsCancelIsLetGoOfOffTheCallingThread) {
     dbtest::fillStates(db);
     Lease lease = Pool::checkout(db.connectStr());
     const dbtest::FaultsOffAtEnd faultsOff;
-    const auto count = [](Statement& st) {
-        std::string n;
-        if (st.execute("select count(*) from state") && st.fetch()) st.text(1, n);
-        return n;
-    };
     for (const bool plain : {false, true}) {
         SCOPED_TRACE(plain ? "watched by the run beat" : "watched by its caller");
         ReleaseOnceAnswered release(std::chrono::milliseconds(50));
@@ -806,10 +803,10 @@ TEST_P(Statements, AReadStoppedByItsCancelIsLetGoOfOffTheCallingThread) {
         EXPECT_TRUE(st.cancelled());
         EXPECT_EQ(st.error().sqlState, "HY008");
         Statement next(lease);
-        EXPECT_EQ(count(next), "200");
+        EXPECT_EQ(stateCount(next), "200");
         EXPECT_TRUE(release.released())
             << "a statement of the connection ran while the driver still freed the one stopped";
-        EXPECT_EQ(count(st), "200") << "a new handle for the statement stopped";
+        EXPECT_EQ(stateCount(st), "200") << "a new handle for the statement stopped";
         release.join();
     }
 }
@@ -894,9 +891,7 @@ TEST_P(Statements, ACancelWhileTheWorkerIsInTheDriverLeavesTheStatementToIt) {
     } unregister{engine};
     const auto count = [&] {
         Statement st(lease);
-        std::string n;
-        if (st.execute("select count(*) from state") && st.fetch()) st.text(1, n);
-        return n;
+        return stateCount(st);
     };
     const std::string sql =
         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) select i, held(i) from n";
