@@ -207,6 +207,9 @@ private:
     bool callOpen_ = false;
     bool beginCall(DbError& error);
     void endCall();
+    // A statement of the pool's own, past the word check; false (with
+    // `error`) when it failed.
+    bool ownStatement(std::string sql, DbError* error = nullptr);
     class Call {
     public:
         explicit Call(Connection& c) : c_(c) {}
