@@ -244,8 +244,8 @@ bool grantReaderOn(PGconn* c, const std::string& role, std::string* error) {
         return fail(error, "The role " + role +
                                " may still change the database (a superuser, a member of its owner, or given other "
                                "rights): a read-only workstation needs a login with read rights only.");
-    const std::optional<std::string> owner = scalar(
-        c, "select pg_get_userbyid(datdba) from pg_database where datname = current_database()", {}, error);
+    const std::optional<std::string> owner =
+        scalar(c, "select pg_get_userbyid(datdba) from pg_database where datname = current_database()", {}, error);
     if (!owner) return false;
     for (const std::string& function : kept)
         exec(c, "grant execute on function " + function + " to " + identifier(c, *owner), nullptr);
@@ -259,10 +259,11 @@ bool grantReaderOn(PGconn* c, const std::string& role, std::string* error) {
                {role, every}, error);
     if (!left) return false;
     if (!left->empty())
-        plat::diag::log("database: this login may not take from every login the functions %s: the login %s may "
-                        "still run them, and only the read-only workstations' statement check refuses them (a "
-                        "superuser running kestrane-newdb --reader has the server refuse them too)",
-                        left->c_str(), role.c_str());
+        plat::diag::log(
+            "database: this login may not take from every login the functions %s: the login %s may "
+            "still run them, and only the read-only workstations' statement check refuses them (a "
+            "superuser running kestrane-newdb --reader has the server refuse them too)",
+            left->c_str(), role.c_str());
     // Every session of the reader starts read-only on the server's side too.
     // Only a login that may change roles sets it; the workstation's own
     // session setting and its transaction of each call hold without it.

@@ -142,18 +142,23 @@ TEST_F(Postgres, AReaderMayReadEveryTableAndChangeNothing) {
     // lock), nor another session ended or cancelled, nor a text run as SQL
     // by a function; the database's owner (the writing desks' login) keeps
     // the last two.
-    const std::string owner = *value("select pg_get_userbyid(datdba) from pg_database where datname = " +
-                                     literal(name));
+    const std::string owner =
+        *value("select pg_get_userbyid(datdba) from pg_database where datname = " + literal(name));
     struct Function {
         const char* signature;
         bool ownerKeeps;
     };
-    for (const Function& f : {Function{"lo_create(oid)", false}, {"lo_from_bytea(oid, bytea)", false},
-                              {"lo_creat(integer)", false}, {"pg_advisory_lock(bigint)", false},
-                              {"pg_advisory_lock_shared(bigint)", false}, {"pg_try_advisory_lock(bigint)", false},
+    for (const Function& f : {Function{"lo_create(oid)", false},
+                              {"lo_from_bytea(oid, bytea)", false},
+                              {"lo_creat(integer)", false},
+                              {"pg_advisory_lock(bigint)", false},
+                              {"pg_advisory_lock_shared(bigint)", false},
+                              {"pg_try_advisory_lock(bigint)", false},
                               {"pg_advisory_lock(integer, integer)", false},
-                              {"pg_terminate_backend(integer, bigint)", true}, {"pg_cancel_backend(integer)", true},
-                              {"ts_stat(text)", true}, {"ts_stat(text, text)", true},
+                              {"pg_terminate_backend(integer, bigint)", true},
+                              {"pg_cancel_backend(integer)", true},
+                              {"ts_stat(text)", true},
+                              {"ts_stat(text, text)", true},
                               {"ts_rewrite(tsquery, text)", true},
                               {"query_to_xml(text, boolean, boolean, text)", true},
                               {"query_to_xmlschema(text, boolean, boolean, text)", true},
@@ -207,8 +212,8 @@ TEST_F(Postgres, AGrantingLoginThatMayNotTakeARightSaysWhichTheReaderKeeps) {
     ASSERT_TRUE(kdb::createFreshPostgres(asOwner, theirs, &error, reader)) << error;
     std::ifstream logFile(plat::diag::path());
     const std::string log{std::istreambuf_iterator<char>(logFile), std::istreambuf_iterator<char>()};
-    for (const char* function : {"pg_terminate_backend(integer,bigint)", "pg_cancel_backend(integer)",
-                                 "ts_stat(text)", "ts_rewrite(tsquery,text)", "pg_advisory_lock(bigint)"})
+    for (const char* function : {"pg_terminate_backend(integer,bigint)", "pg_cancel_backend(integer)", "ts_stat(text)",
+                                 "ts_rewrite(tsquery,text)", "pg_advisory_lock(bigint)"})
         EXPECT_NE(log.find(function), std::string::npos) << function << "\n" << log;
     EXPECT_NE(log.find("the login " + reader + " may still run them"), std::string::npos) << log;
     // A superuser takes them in that database, and gives the owner back
@@ -223,14 +228,15 @@ TEST_F(Postgres, AGrantingLoginThatMayNotTakeARightSaysWhichTheReaderKeeps) {
     }
     ASSERT_EQ(PQstatus(there), CONNECTION_OK) << PQerrorMessage(there);
     auto may = [&](const std::string& role, const char* function) {
-        const std::string sql = "select has_function_privilege(" + literal(role) + ", 'pg_catalog." + function +
-                                "', 'EXECUTE')";
+        const std::string sql =
+            "select has_function_privilege(" + literal(role) + ", 'pg_catalog." + function + "', 'EXECUTE')";
         PGresult* r = PQexec(there, sql.c_str());
         const std::string answer = PQresultStatus(r) == PGRES_TUPLES_OK ? PQgetvalue(r, 0, 0) : PQerrorMessage(there);
         PQclear(r);
         return answer;
     };
-    for (const char* function : {"pg_terminate_backend(integer, bigint)", "ts_stat(text)", "pg_advisory_lock(bigint)"}) {
+    for (const char* function :
+         {"pg_terminate_backend(integer, bigint)", "ts_stat(text)", "pg_advisory_lock(bigint)"}) {
         SCOPED_TRACE(function);
         EXPECT_EQ(may(reader, function), "f");
         EXPECT_EQ(may("public", function), "f");

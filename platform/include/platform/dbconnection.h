@@ -202,7 +202,9 @@ private:
     // A read-only desk on a server: each statement's call outside a unit
     // runs in a transaction begun read-only for it (beginCall, false with
     // `error` when it could not begin) and rolled back after it (endCall),
-    // so no setting it made outlives it and the server refuses every write.
+    // so no setting it made outlives it and the server refuses every write;
+    // endCall lets go of the locks it took for the session too, also after
+    // a call in a unit.
     bool inUnit_ = false;
     bool callOpen_ = false;
     bool beginCall(DbError& error);

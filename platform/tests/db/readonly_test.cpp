@@ -663,7 +663,7 @@ TEST(ReadOnlyLogin, NoSessionLockOutlivesTheCallThatTookIt) {
     struct Route {
         const char* what;
         std::string sql;
-        bool fails;       // after taking them
+        bool fails;      // after taking them
         bool otherDesk;  // another desk tries the keys after it (the server's locks are read after each)
     };
     const Route routes[] = {
@@ -683,12 +683,10 @@ TEST(ReadOnlyLogin, NoSessionLockOutlivesTheCallThatTookIt) {
              ") x, pg_advisory_lock(" + b + ") y')",
          false, false},
         {"through query_to_xml",
-         "select query_to_xml('select pg_advisory_lock(" + a + "), pg_advisory_lock_shared(" + b +
-             ")', 't', 'f', '')",
+         "select query_to_xml('select pg_advisory_lock(" + a + "), pg_advisory_lock_shared(" + b + ")', 't', 'f', '')",
          false, false},
         {"a call that fails after taking them",
-         "select pg_advisory_lock(" + a + "), pg_advisory_lock(" + b +
-             "), 1 / (pg_backend_pid() - pg_backend_pid())",
+         "select pg_advisory_lock(" + a + "), pg_advisory_lock(" + b + "), 1 / (pg_backend_pid() - pg_backend_pid())",
          true, true},
     };
     struct Desk {
@@ -744,8 +742,7 @@ TEST(ReadOnlyLogin, NoSessionLockOutlivesTheCallThatTookIt) {
     }
     setReadOnly(false);
     const std::string log = fileBytes(plat::diag::path());
-    EXPECT_EQ(log.find("refused on a read-only workstation: select pg_advisory_unlock_all"), std::string::npos)
-        << log;
+    EXPECT_EQ(log.find("refused on a read-only workstation: select pg_advisory_unlock_all"), std::string::npos) << log;
 }
 
 // A read-only desk, on the reader's login (with the switch or without it:
@@ -813,19 +810,19 @@ TEST(ReadOnlyLogin, NothingADeskSendsHoldsAnotherDeskOrChangesTheServer) {
         "select query_to_xml_and_xmlschema('select 1', 't', 'f', '')",
     };
     for (const std::string& pid : {readerPid, writerPid}) {
-        walled.insert(walled.end(), {
-                                        "select pg_terminate_backend(" + pid + ")",
-                                        "select pg_cancel_backend(" + pid + ")",
-                                        "select pg_catalog.pg_terminate_backend(" + pid + ", 10)",
-                                        "select * from ts_stat('select to_tsvector(''x'') from pg_' || "
-                                        "'terminate_backend(" +
-                                            pid + ")')",
-                                        "select ts_rewrite('a'::tsquery, 'select ''a''::tsquery, ''b''::tsquery "
-                                        "from pg_' || 'cancel_backend(" +
-                                            pid + ")')",
-                                        "select query_to_xml('select pg_' || 'terminate_backend(" + pid +
-                                            ")', 't', 'f', '')",
-                                    });
+        walled.insert(walled.end(),
+                      {
+                          "select pg_terminate_backend(" + pid + ")",
+                          "select pg_cancel_backend(" + pid + ")",
+                          "select pg_catalog.pg_terminate_backend(" + pid + ", 10)",
+                          "select * from ts_stat('select to_tsvector(''x'') from pg_' || "
+                          "'terminate_backend(" +
+                              pid + ")')",
+                          "select ts_rewrite('a'::tsquery, 'select ''a''::tsquery, ''b''::tsquery "
+                          "from pg_' || 'cancel_backend(" +
+                              pid + ")')",
+                          "select query_to_xml('select pg_' || 'terminate_backend(" + pid + ")', 't', 'f', '')",
+                      });
     }
     // A read left open on the connection given back to the pool ends with
     // its lease: it held the tables it read against a schema change.
@@ -1015,8 +1012,7 @@ TEST(ReadOnlyLogin, EveryFunctionThatRunsATextAsSqlIsRefused) {
             for (size_t probed = 0; probed < f.types.size(); ++probed) {
                 if (!texts.count(f.types[probed])) continue;
                 std::string call = "select " + f.schema + "." + f.name + "(";
-                for (size_t i = 0; i < f.types.size(); ++i)
-                    call += (i ? ", " : "") + valueOf(f.types[i], i == probed);
+                for (size_t i = 0; i < f.types.size(); ++i) call += (i ? ", " : "") + valueOf(f.types[i], i == probed);
                 call += ")";
                 Statement st(c);
                 if (st.execute(call) || st.error().message.find(notThere) == std::string::npos) continue;
