@@ -668,7 +668,8 @@ bool refusedWhenReadOnly(const std::vector<Token>& tokens) {
             if (!text.empty() && containsNoCase(text, w)) return true;
         if (t.kind == TokenKind::Word || t.kind == TokenKind::Name) {
             std::string_view name = text;
-            if (t.kind == TokenKind::Name && name.size() > 2 && name[1] == '&') name.remove_prefix(2);  // U&"..."
+            if (t.kind == TokenKind::Name && name.size() > 2 && (name[0] == 'u' || name[0] == 'U') && name[1] == '&')
+                name.remove_prefix(2);  // U&"..." decoded
             if (t.kind == TokenKind::Name && name.size() >= 2) name = name.substr(1, name.size() - 2);
             for (const char* w : kCalls)
                 if (plat::equalsNoCase(name, w)) return true;

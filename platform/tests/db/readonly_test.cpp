@@ -407,6 +407,11 @@ TEST_P(ReadOnlyDesk, TheCheckAgreesWithWhatTheDatabaseDidWithEachText) {
         {"select 'x' as a; pragma query_only = 0", true, true},
         {"pragma query_only = 0", true, true},
         {"select pg_advisory_lock(1)", true, true},
+        // A function that runs a text as SQL is refused by its name, called
+        // whole; the name inside a text or a longer word is not its call.
+        {"select * from ts_stat('select to_tsvector(''x'')')", true, true},
+        {"select pg_catalog.\"ts_rewrite\"('a'::tsquery, 'select ''a''::tsquery, ''b''::tsquery')", true, true},
+        {"select 'ts_stat' as costs_stats", false, false},
         // A ";" in every kind of token, and COMMIT, ROLLBACK, SET or ALTER
         // ROLE after one that ends a statement as one reading or another
         // has it. psqlODBC reads a plain text's backslash as a character
