@@ -168,7 +168,9 @@ TEST_F(Postgres, AReaderMayReadEveryTableAndChangeNothing) {
         const std::string what = ", 'pg_catalog." + std::string(f.signature) + "', 'EXECUTE')";
         EXPECT_EQ(value(may + literal(reader) + what), Cell("f"));
         EXPECT_EQ(value(may + "'public'" + what), Cell("f"));
-        if (f.ownerKeeps) EXPECT_EQ(value(may + literal(owner) + what), Cell("t"));
+        if (f.ownerKeeps) {
+            EXPECT_EQ(value(may + literal(owner) + what), Cell("t"));
+        }
     }
 
     exec("grant insert on state to " + reader);

@@ -297,9 +297,8 @@ struct Driver {
     std::vector<std::pair<const char*, const char*>> readOnlyKeys;
     // What lets go of every lock a read-only desk's session holds for
     // itself (a server's session locks outlive the transaction that took
-    // them), so the desk keeps no other desk waiting: sent after each call,
-    // in one text with the call's rollback, and as the connection comes
-    // back to the pool; nullptr: none.
+    // them), so the desk keeps no other desk waiting: sent at the end of each
+    // call and as the connection comes back to the pool; nullptr: none.
     const char* readOnlyUnlock;
     // A server with rights of its own: a select answering true when the
     // login may change the database (a read-only desk logs in as one that
@@ -1152,14 +1151,15 @@ void Connection::endCall() {
     // Not while a call left to its worker still runs: the next call ends it.
     if (closing_ || !readOnly_) return;
     if (callOpen_) {
-        // The rollback first (a failed statement left the transaction
-        // aborted, where nothing else runs), then what the call locked for
-        // its session, in one round trip. A statement that ended the
-        // transaction itself leaves the rollback a warning.
-        if (driver_->readOnlyUnlock)
-            ownStatement(std::string(driver_->rollback) + "; " + driver_->readOnlyUnlock);
-        else
-            SQLEndTran(SQL_HANDLE_DBC, hdbc_, SQL_ROLLBACK);
+        // What the call locked for its session goes in its transaction, then
+        // the driver rolls the transaction back (psqlODBC knows the server's
+        // state: nothing is sent when the statement itself ended it; it lets
+        // go of the plans of statements freed meanwhile only as it ends a
+        // transaction itself, so a ROLLBACK of ours would leave them). Where
+        // the transaction was left aborted, the unlock follows the rollback.
+        const bool unlocked = !driver_->readOnlyUnlock || ownStatement(driver_->readOnlyUnlock);
+        SQLEndTran(SQL_HANDLE_DBC, hdbc_, SQL_ROLLBACK);
+        if (!unlocked) ownStatement(driver_->readOnlyUnlock);
         callOpen_ = false;
     } else if (inUnit_ && driver_->readOnlyUnlock) {
         // A call in a read-only unit runs in the unit's transaction, which

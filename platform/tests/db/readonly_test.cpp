@@ -736,11 +736,15 @@ TEST(ReadOnlyLogin, NoSessionLockOutlivesTheCallThatTookIt) {
                         EXPECT_TRUE(ran && st.fetch()) << st.error().message;
                     } else {
                         EXPECT_FALSE(ran);
-                        if (!desk.serverTakes) EXPECT_EQ(st.error().message, kReadOnlyRefusal);
+                        if (!desk.serverTakes) {
+                            EXPECT_EQ(st.error().message, kReadOnlyRefusal);
+                        }
                     }
                 }
                 EXPECT_EQ(heldBy(pid), "0") << "after the call";
-                if (route.otherDesk) EXPECT_EQ(anotherDeskTakesBothKeys(db.connectStr()), 2) << "after the call";
+                if (route.otherDesk) {
+                    EXPECT_EQ(anotherDeskTakesBothKeys(db.connectStr()), 2) << "after the call";
+                }
             }
             EXPECT_EQ(heldBy(pid), "0") << "after the lease";
         }
