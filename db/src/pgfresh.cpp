@@ -2,9 +2,11 @@
 #include <libpq-fe.h>
 
 #include <cctype>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <regex>
+#include <string>
 #include <vector>
 
 #include "kdb/postgres.h"
@@ -117,6 +119,19 @@ std::string quoteLiteral(PGconn* c, const std::string& text) {
     return out;
 }
 
+// The lines of a text, without empty ones.
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        if (end > at) out.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
 bool plainName(const std::string& name) {
     static const std::regex re("[A-Za-z_][A-Za-z0-9_]{0,62}");
     return std::regex_match(name, re);
@@ -190,27 +205,65 @@ bool grantReaderOn(PGconn* c, const std::string& role, std::string* error) {
                          exec(c, "alter default privileges in schema public grant select on tables to " + ident, error);
     if (!granted) return false;
     // What a login with read rights may still do where no read-only setting
-    // holds it: make large objects, and take advisory locks held for its
-    // session (every writing desk's unit waits for the database's one). No
-    // workstation of ours calls these; only a superuser may take them from
-    // everyone (another login is warned, and the workstation's statement
-    // check still refuses them).
-    for (const char* function :
-         {"lo_creat(integer)", "lo_create(oid)", "lo_from_bytea(oid, bytea)", "lo_import(text)", "lo_import(text, oid)",
-          "lo_put(oid, bigint, bytea)", "lo_unlink(oid)", "lo_truncate(integer, integer)",
-          "lo_truncate64(integer, bigint)", "lowrite(integer, bytea)", "lo_export(oid, text)",
-          "pg_advisory_lock(bigint)", "pg_advisory_lock(integer, integer)", "pg_advisory_lock_shared(bigint)",
-          "pg_advisory_lock_shared(integer, integer)", "pg_try_advisory_lock(bigint)",
-          "pg_try_advisory_lock(integer, integer)", "pg_try_advisory_lock_shared(bigint)",
-          "pg_try_advisory_lock_shared(integer, integer)"})
-        if (!exec(c, std::string("revoke execute on function pg_catalog.") + function + " from public", error))
-            return false;
+    // holds it: make large objects, take advisory locks held for its session
+    // (every writing desk's unit waits for the database's one), end or
+    // cancel another session of its own login (every read-only workstation
+    // shares it; PostgreSQL asks no right for that), and run a text as SQL
+    // that no statement check reads (found in the server's catalogue: the
+    // functions that parse a text argument as a query). No read-only
+    // workstation of ours calls these. Only a superuser may take them from
+    // everyone: another granting login leaves them (the server refuses its
+    // revoke or only warns), says so in the diagnostic log below, and the
+    // workstation's statement check still refuses them. Every overload of
+    // each, as the server's catalogue lists them.
+    auto signatures = [&](std::initializer_list<const char*> names) {
+        std::string list;
+        for (const char* name : names) list += std::string(list.empty() ? "" : ",") + name;
+        return scalar(c,
+                      "select coalesce(string_agg(p.oid::regprocedure::text, E'\\n' order by 1), '') from pg_proc p "
+                      "where p.pronamespace = 'pg_catalog'::regnamespace and p.proname = any(string_to_array($1, ','))",
+                      {list}, error);
+    };
+    const std::optional<std::string> revoked =
+        signatures({"lo_creat", "lo_create", "lo_from_bytea", "lo_import", "lo_put", "lo_unlink", "lo_truncate",
+                    "lo_truncate64", "lowrite", "lo_export", "pg_advisory_lock", "pg_advisory_lock_shared",
+                    "pg_try_advisory_lock", "pg_try_advisory_lock_shared"});
+    // Of those, the ones a writing desk may have a use for (its SQL console):
+    // the database's owner, which the writing desks log in as, keeps them.
+    const std::optional<std::string> keptByOwner =
+        signatures({"pg_terminate_backend", "pg_cancel_backend", "query_to_xml", "query_to_xmlschema",
+                    "query_to_xml_and_xmlschema", "ts_stat", "ts_rewrite"});
+    if (!revoked || !keptByOwner) return false;
+    const std::vector<std::string> taken = lines(*revoked), kept = lines(*keptByOwner);
+    for (const auto* group : {&taken, &kept})
+        for (const std::string& function : *group)
+            exec(c, "revoke execute on function " + function + " from public", nullptr);
     const std::optional<std::string> mayWrite = scalar(c, plat::db::postgresRoleMayWriteSql("$1"), {role}, error);
     if (!mayWrite) return false;
     if (*mayWrite != "0")
         return fail(error, "The role " + role +
                                " may still change the database (a superuser, a member of its owner, or given other "
                                "rights): a read-only workstation needs a login with read rights only.");
+    const std::optional<std::string> owner =
+        scalar(c, "select pg_get_userbyid(datdba) from pg_database where datname = current_database()", {}, error);
+    if (!owner) return false;
+    for (const std::string& function : kept)
+        exec(c, "grant execute on function " + function + " to " + identifier(c, *owner), nullptr);
+    std::string every;
+    for (const auto* group : {&taken, &kept})
+        for (const std::string& function : *group) every += (every.empty() ? "" : "\n") + function;
+    const std::optional<std::string> left =
+        scalar(c,
+               "select coalesce(string_agg(f, '; '), '') from unnest(string_to_array($2, E'\\n')) f "
+               "where has_function_privilege($1, f, 'EXECUTE')",
+               {role, every}, error);
+    if (!left) return false;
+    if (!left->empty())
+        plat::diag::log(
+            "database: this login may not take from every login the functions %s: the login %s may "
+            "still run them, and only the read-only workstations' statement check refuses them (a "
+            "superuser running kestrane-newdb --reader has the server refuse them too)",
+            left->c_str(), role.c_str());
     // Every session of the reader starts read-only on the server's side too.
     // Only a login that may change roles sets it; the workstation's own
     // session setting and its transaction of each call hold without it.

@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -19,6 +22,8 @@
 #include "access_cases.h"
 #include "kdb/postgres.h"
 #include "kdb/schema.h"
+#include "platform/diaglog.h"
+#include "testsupport/testhome.h"
 
 namespace {
 
@@ -133,14 +138,40 @@ TEST_F(Postgres, AReaderMayReadEveryTableAndChangeNothing) {
               Cell("0"));
     EXPECT_EQ(value(may + "'INSERT, UPDATE, DELETE, TRUNCATE') from pg_class c where c.relname = 'later'"), Cell("f"));
     EXPECT_EQ(value("select has_schema_privilege(" + literal(reader) + ", 'public', 'CREATE')"), Cell("f"));
-    // Nor large objects made, nor a lock held for its session (the writers' lock).
-    for (const char* function :
-         {"lo_create(oid)", "lo_from_bytea(oid, bytea)", "lo_creat(integer)", "pg_advisory_lock(bigint)",
-          "pg_advisory_lock_shared(bigint)", "pg_try_advisory_lock(bigint)", "pg_advisory_lock(integer, integer)"})
-        EXPECT_EQ(
-            value("select has_function_privilege(" + literal(reader) + ", 'pg_catalog." + function + "', 'EXECUTE')"),
-            Cell("f"))
-            << function;
+    // Nor large objects made, nor a lock held for its session (the writers'
+    // lock), nor another session ended or cancelled, nor a text run as SQL
+    // by a function; the database's owner (the writing desks' login) keeps
+    // the last two.
+    const std::string owner =
+        *value("select pg_get_userbyid(datdba) from pg_database where datname = " + literal(name));
+    struct Function {
+        const char* signature;
+        bool ownerKeeps;
+    };
+    for (const Function& f : {Function{"lo_create(oid)", false},
+                              {"lo_from_bytea(oid, bytea)", false},
+                              {"lo_creat(integer)", false},
+                              {"pg_advisory_lock(bigint)", false},
+                              {"pg_advisory_lock_shared(bigint)", false},
+                              {"pg_try_advisory_lock(bigint)", false},
+                              {"pg_advisory_lock(integer, integer)", false},
+                              {"pg_terminate_backend(integer, bigint)", true},
+                              {"pg_cancel_backend(integer)", true},
+                              {"ts_stat(text)", true},
+                              {"ts_stat(text, text)", true},
+                              {"ts_rewrite(tsquery, text)", true},
+                              {"query_to_xml(text, boolean, boolean, text)", true},
+                              {"query_to_xmlschema(text, boolean, boolean, text)", true},
+                              {"query_to_xml_and_xmlschema(text, boolean, boolean, text)", true}}) {
+        SCOPED_TRACE(f.signature);
+        const std::string may = "select has_function_privilege(";
+        const std::string what = ", 'pg_catalog." + std::string(f.signature) + "', 'EXECUTE')";
+        EXPECT_EQ(value(may + literal(reader) + what), Cell("f"));
+        EXPECT_EQ(value(may + "'public'" + what), Cell("f"));
+        if (f.ownerKeeps) {
+            EXPECT_EQ(value(may + literal(owner) + what), Cell("t"));
+        }
+    }
 
     exec("grant insert on state to " + reader);
     EXPECT_FALSE(kdb::grantReader(server(), name, reader, &error));
@@ -151,6 +182,74 @@ TEST_F(Postgres, AReaderMayReadEveryTableAndChangeNothing) {
     EXPECT_NE(error.find("A role name is"), std::string::npos) << error;
     exec("drop owned by " + reader);
     exec("drop role " + reader);
+}
+
+// A granting login that is no superuser may not take a right from every
+// login (the server refuses its revoke, or only warns): the reader's rights
+// are given all the same, and the diagnostic log names each function the
+// reader may still run, for the read-only workstations' statement check
+// alone refuses them then. A superuser granting a reader in a database of
+// such a login takes them from everyone and gives its owner back those a
+// writing desk may use.
+TEST_F(Postgres, AGrantingLoginThatMayNotTakeARightSaysWhichTheReaderKeeps) {
+    const std::string suffix = std::to_string(getpid());
+    const std::string owner = "kt_owner_" + suffix, reader = "kt_reader_" + suffix, theirs = "kt_theirs_" + suffix;
+    const std::string password = "pw" + suffix;
+    exec("create role " + owner + " login createdb createrole password " + literal(password));
+    // Its password beside the cluster's, in a password file of the test's own.
+    const char* passFile = std::getenv("PGPASSFILE");
+    ASSERT_TRUE(passFile);
+    std::ifstream in(passFile);
+    const std::string ours = testsupport::tempDir() + "/pgpass";
+    {
+        std::ofstream out(ours);
+        out << in.rdbuf() << "127.0.0.1:" << std::getenv("KESTRANE_PG_PORT") << ":*:" << owner << ":" << password
+            << "\n";
+    }
+    std::filesystem::permissions(ours, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    setenv("PGPASSFILE", ours.c_str(), 1);
+    const kdb::PostgresServer asOwner{"host=127.0.0.1 port=" + std::string(std::getenv("KESTRANE_PG_PORT")) +
+                                      " user=" + owner};
+    std::string error;
+    ASSERT_TRUE(kdb::createFreshPostgres(asOwner, theirs, &error, reader)) << error;
+    std::ifstream logFile(plat::diag::path());
+    const std::string log{std::istreambuf_iterator<char>(logFile), std::istreambuf_iterator<char>()};
+    for (const char* function : {"pg_terminate_backend(integer,bigint)", "pg_cancel_backend(integer)", "ts_stat(text)",
+                                 "ts_rewrite(tsquery,text)", "pg_advisory_lock(bigint)"})
+        EXPECT_NE(log.find(function), std::string::npos) << function << "\n" << log;
+    EXPECT_NE(log.find("the login " + reader + " may still run them"), std::string::npos) << log;
+    // A superuser takes them in that database, and gives the owner back
+    // what a writing desk may use.
+    ASSERT_TRUE(kdb::grantReader(server(), theirs, reader, &error)) << error;
+    PGconn* there = nullptr;
+    {
+        std::string conninfo = server().conninfo;
+        const char* keys[] = {"dbname", "dbname", nullptr};
+        const char* values[] = {conninfo.c_str(), theirs.c_str(), nullptr};
+        there = PQconnectdbParams(keys, values, 1);
+    }
+    ASSERT_EQ(PQstatus(there), CONNECTION_OK) << PQerrorMessage(there);
+    auto may = [&](const std::string& role, const char* function) {
+        const std::string sql =
+            "select has_function_privilege(" + literal(role) + ", 'pg_catalog." + function + "', 'EXECUTE')";
+        PGresult* r = PQexec(there, sql.c_str());
+        const std::string answer = PQresultStatus(r) == PGRES_TUPLES_OK ? PQgetvalue(r, 0, 0) : PQerrorMessage(there);
+        PQclear(r);
+        return answer;
+    };
+    for (const char* function :
+         {"pg_terminate_backend(integer, bigint)", "ts_stat(text)", "pg_advisory_lock(bigint)"}) {
+        SCOPED_TRACE(function);
+        EXPECT_EQ(may(reader, function), "f");
+        EXPECT_EQ(may("public", function), "f");
+    }
+    EXPECT_EQ(may(owner, "pg_terminate_backend(integer, bigint)"), "t");
+    EXPECT_EQ(may(owner, "ts_stat(text)"), "t");
+    EXPECT_EQ(may(owner, "pg_advisory_lock(bigint)"), "f");
+    PQfinish(there);
+    kdb::dropPostgres(server(), theirs);
+    exec("drop role " + reader);
+    exec("drop role " + owner);
 }
 
 TEST_F(Postgres, KindsKeepTheirStoredForms) {

@@ -45,8 +45,8 @@ const std::string& postgresOriginal() {
         std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the schema's text
         for (const auto& sql : kdb::upgradeSql(kdb::Dialect::PostgreSQL, 0))
             for (unsigned char c : sql + ";") hash = (hash ^ c) * 1099511628211ull;
-        // and the reader with the rights grantReader gives (their second form)
-        for (unsigned char c : "reader 2 " + postgresReader()) hash = (hash ^ c) * 1099511628211ull;
+        // and the reader with the rights grantReader gives (their third form)
+        for (unsigned char c : "reader 3 " + postgresReader()) hash = (hash ^ c) * 1099511628211ull;
         char text[17];
         std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
         return "kt_fresh_" + std::string(text);

@@ -202,11 +202,16 @@ private:
     // A read-only desk on a server: each statement's call outside a unit
     // runs in a transaction begun read-only for it (beginCall, false with
     // `error` when it could not begin) and rolled back after it (endCall),
-    // so no setting it made outlives it and the server refuses every write.
+    // so no setting it made outlives it and the server refuses every write;
+    // endCall lets go of the locks it took for the session too, also after
+    // a call in a unit.
     bool inUnit_ = false;
     bool callOpen_ = false;
     bool beginCall(DbError& error);
     void endCall();
+    // A statement of the pool's own, past the word check; false (with
+    // `error`) when it failed.
+    bool ownStatement(std::string sql, DbError* error = nullptr);
     class Call {
     public:
         explicit Call(Connection& c) : c_(c) {}

@@ -83,8 +83,9 @@ std::string quoteLikeContaining(std::string_view typed);
 // writable again: it names (as a word, a quoted name, a U&"..." name decoded,
 // or inside a text) query_only, default_transaction_read_only,
 // transaction_read_only, set_config, standard_conforming_strings,
-// backslash_quote or the query_to_xml functions (which run a text as SQL),
-// or asks for READ WRITE. Or it acts where no read-only setting or read right
+// backslash_quote or the query_to_xml functions, or calls ts_stat or
+// ts_rewrite (these run a text as SQL: no reader of the outer text follows
+// it), or asks for READ WRITE. Or it acts where no read-only setting or read right
 // holds it: an advisory lock (pg_advisory_..., pg_try_advisory_...), a large
 // object written (lo_create, lo_from_bytea, lo_import, ...), another session
 // cancelled or ended. Or a statement of it begins with RESET or DISCARD

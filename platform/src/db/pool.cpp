@@ -295,11 +295,11 @@ struct Driver {
     // connection is made with.
     const char* readOnlyCall;
     std::vector<std::pair<const char*, const char*>> readOnlyKeys;
-    // Run as a read-only connection comes back to the pool, after the
-    // driver has rolled back a transaction a statement left open, failures
-    // ignored: what its statements began ends with their lease (a lock held
-    // for the session), so the desk keeps no other desk waiting.
-    std::vector<std::string> readOnlyReturn;
+    // What lets go of every lock a read-only desk's session holds for
+    // itself (a server's session locks outlive the transaction that took
+    // them), so the desk keeps no other desk waiting: sent at the end of each
+    // call and as the connection comes back to the pool; nullptr: none.
+    const char* readOnlyUnlock;
     // A server with rights of its own: a select answering true when the
     // login may change the database (a read-only desk logs in as one that
     // may not, so the server refuses whatever reaches it); nullptr: none.
@@ -344,7 +344,7 @@ const std::vector<Driver>& drivers() {
          "BEGIN",
          nullptr,
          {},
-         {},
+         nullptr,
          {},
          "StepAPI",
          // A streamed read (a long report, a print) looks up a holder and a
@@ -388,7 +388,7 @@ const std::vector<Driver>& drivers() {
          // psqlODBC's savepoint before each statement is one more round trip,
          // of no use in a transaction of one call.
          {{"Protocol", "7.4-1"}},
-         {"select pg_advisory_unlock_all()"},
+         "select pg_advisory_unlock_all()",
          postgresRoleMayWriteSql("current_user"),
          nullptr,
          {},
@@ -1021,8 +1021,8 @@ void Entry::giveBack(std::unique_ptr<Connection> c) {
         // SQLite's driver ends only the transactions it began: one a
         // statement began (BEGIN) would keep its snapshot, and the WAL
         // behind it, for the connection's next lease.
-        if (c->engine_ && engineInterrupt().inTransaction(c->engine_)) Statement(*c).execute(driver->rollback);
-        for (const auto& sql : driver->readOnlyReturn) Statement(*c).execute(sql);
+        if (c->engine_ && engineInterrupt().inTransaction(c->engine_)) c->ownStatement(driver->rollback);
+        if (driver->readOnlyUnlock) c->ownStatement(driver->readOnlyUnlock);
     }
     if (c && c->lost_) return drop(std::move(c));
     if (c && idle.size() < kMaxIdle) {
@@ -1108,20 +1108,31 @@ void Connection::execute(std::string_view sql) {
     st.executeOrThrow(sql);
 }
 
+// The pool's own statements at a read-only desk (the begin and end of a
+// call, a lease's end) go to the driver as they are, on a handle of their
+// own: the desk's word check, which refuses what a user's text may not do,
+// never sees them, nor do the statement count and the test faults.
+bool Connection::ownStatement(std::string sql, DbError* error) {
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, hdbc_, &h);
+    DbError failure;
+    if (SQL_SUCCEEDED(rc)) {
+        rc = SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(sql.data()), static_cast<SQLINTEGER>(sql.size()));
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) failure = readError(SQL_HANDLE_STMT, h, rc);
+        SQLFreeHandle(SQL_HANDLE_STMT, h);
+    } else {
+        failure = readError(SQL_HANDLE_DBC, hdbc_, rc);
+    }
+    if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) return true;
+    if (isConnectionError(failure.sqlState)) lost_ = true;
+    if (error) *error = std::move(failure);
+    return false;
+}
+
 bool Connection::beginCall(DbError& error) {
     if (!readOnly_ || inUnit_ || !driver_->readOnlyCall) return true;
     endCall();  // one a cancelled call left to its worker
-    SQLHSTMT h = SQL_NULL_HSTMT;
-    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, hdbc_, &h);
-    if (SQL_SUCCEEDED(rc)) {
-        std::string begin = driver_->readOnlyCall;
-        rc = SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(begin.data()), static_cast<SQLINTEGER>(begin.size()));
-        if (!SQL_SUCCEEDED(rc)) error = readError(SQL_HANDLE_STMT, h, rc);
-        SQLFreeHandle(SQL_HANDLE_STMT, h);
-    } else {
-        error = readError(SQL_HANDLE_DBC, hdbc_, rc);
-    }
-    if (!SQL_SUCCEEDED(rc)) {
+    if (!ownStatement(driver_->readOnlyCall, &error)) {
         noteFailure(error);
         return false;
     }
@@ -1138,11 +1149,23 @@ bool Connection::engineReadsMoreThanOne(const std::string& sql) const {
 
 void Connection::endCall() {
     // Not while a call left to its worker still runs: the next call ends it.
-    if (!callOpen_ || closing_) return;
-    // psqlODBC knows the server's transaction state: nothing is sent when the
-    // statement itself ended the transaction.
-    SQLEndTran(SQL_HANDLE_DBC, hdbc_, SQL_ROLLBACK);
-    callOpen_ = false;
+    if (closing_ || !readOnly_) return;
+    if (callOpen_) {
+        // What the call locked for its session goes in its transaction, then
+        // the driver rolls the transaction back (psqlODBC knows the server's
+        // state: nothing is sent when the statement itself ended it; it lets
+        // go of the plans of statements freed meanwhile only as it ends a
+        // transaction itself, so a ROLLBACK of ours would leave them). Where
+        // the transaction was left aborted, the unlock follows the rollback.
+        const bool unlocked = !driver_->readOnlyUnlock || ownStatement(driver_->readOnlyUnlock);
+        SQLEndTran(SQL_HANDLE_DBC, hdbc_, SQL_ROLLBACK);
+        if (!unlocked) ownStatement(driver_->readOnlyUnlock);
+        callOpen_ = false;
+    } else if (inUnit_ && driver_->readOnlyUnlock) {
+        // A call in a read-only unit runs in the unit's transaction, which
+        // goes on; its session's locks go now.
+        ownStatement(driver_->readOnlyUnlock);
+    }
 }
 
 LONG Connection::lastInsertId() {

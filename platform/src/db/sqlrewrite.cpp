@@ -626,6 +626,10 @@ bool refusedWhenReadOnly(const std::vector<Token>& tokens) {
                                          "pg_terminate_backend",
                                          "pg_advisory",
                                          "pg_try_advisory"};
+    // Functions that run a text as SQL (besides the query_to_xml ones
+    // above), which no reader of the outer text can follow: a call names
+    // them as a word or a quoted name, whole.
+    static const char* const kCalls[] = {"ts_stat", "ts_rewrite"};
     // Statements that write the server's catalogue or storage (roles, their
     // settings and passwords, rights, statistics), take locks, or put the
     // session's settings back to the server's (RESET, DISCARD); DO runs a
@@ -662,6 +666,14 @@ bool refusedWhenReadOnly(const std::vector<Token>& tokens) {
         }
         for (const char* w : kNames)
             if (!text.empty() && containsNoCase(text, w)) return true;
+        if (t.kind == TokenKind::Word || t.kind == TokenKind::Name) {
+            std::string_view name = text;
+            if (t.kind == TokenKind::Name && name.size() > 2 && (name[0] == 'u' || name[0] == 'U') && name[1] == '&')
+                name.remove_prefix(2);  // U&"..." decoded
+            if (t.kind == TokenKind::Name && name.size() >= 2) name = name.substr(1, name.size() - 2);
+            for (const char* w : kCalls)
+                if (plat::equalsNoCase(name, w)) return true;
+        }
         if (statementStarts) {
             for (const char* w : kStarts)
                 if (is(t, w)) return true;

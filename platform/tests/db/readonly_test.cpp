@@ -9,6 +9,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "kdb/schema.h"
@@ -404,6 +407,11 @@ TEST_P(ReadOnlyDesk, TheCheckAgreesWithWhatTheDatabaseDidWithEachText) {
         {"select 'x' as a; pragma query_only = 0", true, true},
         {"pragma query_only = 0", true, true},
         {"select pg_advisory_lock(1)", true, true},
+        // A function that runs a text as SQL is refused by its name, called
+        // whole; the name inside a text or a longer word is not its call.
+        {"select * from ts_stat('select to_tsvector(''x'')')", true, true},
+        {"select pg_catalog.\"ts_rewrite\"('a'::tsquery, 'select ''a''::tsquery, ''b''::tsquery')", true, true},
+        {"select 'ts_stat' as costs_stats", false, false},
         // A ";" in every kind of token, and COMMIT, ROLLBACK, SET or ALTER
         // ROLE after one that ends a statement as one reading or another
         // has it. psqlODBC reads a plain text's backslash as a character
@@ -606,22 +614,174 @@ TEST(ReadOnlyLogin, TheServerRefusesEveryChangeWhateverTheSessionSays) {
     EXPECT_EQ(testsupport::everyRow(db), before);
 }
 
-// The units' lock (the advisory lock every writing desk's unit takes).
-constexpr const char* kUnitsLock = "1801807732";
+// The units' lock (the advisory lock every writing desk's unit takes:
+// "kest"), and a second key beside it.
+constexpr const char* kUnitsLock = "1801810804";
+constexpr const char* kSecondLock = "1801810805";
+
+namespace {
+
+// Another desk, a process of its own on a login that may write: how many of
+// the two keys it takes for itself (it lets go of them as it ends).
+const testsupport::DeskJob takeBothKeys("take both keys", [](const std::string& cs, const testsupport::Go& go) {
+    go();
+    Lease lease = Pool::checkout(cs);
+    Statement st(lease.connection());
+    std::string first, second;
+    if (!st.execute(std::string("select pg_try_advisory_lock(") + kUnitsLock + "), pg_try_advisory_lock(" +
+                    kSecondLock + ")") ||
+        !st.fetch() || !st.text(1, first) || !st.text(2, second))
+        return -1;
+    auto taken = [](const std::string& b) { return b == "1" || b == "t" ? 1 : 0; };
+    return taken(first) + taken(second);
+});
+
+int anotherDeskTakesBothKeys(const std::string& connectStr) {
+    testsupport::OtherDesk other("take both keys", connectStr);
+    return other.start() ? other.result() : -1;
+}
+
+// The first cell a statement answers on `c`, or its error.
+std::string firstCell(Connection& c, const std::string& sql) {
+    Statement st(c);
+    std::string text;
+    if (!st.execute(sql) || !st.fetch() || !st.text(1, text)) return "(" + st.error().message + ")";
+    return text;
+}
+
+}  // namespace
+
+// No lock a read-only desk's call takes for its session outlives the call
+// (the server keeps a session's advisory locks past the transaction that
+// took them), on any login: with the word check out of the way, each route
+// takes the units' key and a second one; on a login that may write they are
+// taken (the route's rows show its query ran), on the reader's the server
+// refuses them. After the call, with the lease still held, the server shows
+// none held by the desk's session and another desk takes both keys; after
+// the lease, none either. The pool's own statements at the end of a call
+// and of a lease pass no word check: none is refused.
+TEST(ReadOnlyLogin, NoSessionLockOutlivesTheCallThatTookIt) {
+    if (!TestDatabase::postgresReaderAvailable()) GTEST_SKIP() << "no PostgreSQL cluster with a read-only login";
+    TestDatabase db = TestDatabase::fresh(kdb::Dialect::PostgreSQL);
+    const std::string reader = db.readOnlyConnectStr();
+    const std::string a = kUnitsLock, b = kSecondLock;
+    struct Route {
+        const char* what;
+        std::string sql;
+        bool fails;      // after taking them
+        bool otherDesk;  // another desk tries the keys after it (the server's locks are read after each)
+    };
+    const Route routes[] = {
+        {"both", "select pg_advisory_lock(" + a + "), pg_advisory_lock(" + b + ")", false, false},
+        {"shared", "select pg_advisory_lock_shared(" + a + "), pg_advisory_lock_shared(" + b + ")", false, false},
+        {"tried", "select pg_try_advisory_lock(" + a + "), pg_try_advisory_lock_shared(" + b + ")", false, false},
+        {"through ts_stat",
+         "select * from ts_stat('select to_tsvector(''x'') from ' || 'pg_' || 'advisory_lock(" + a +
+             "), pg_advisory_lock_shared(" + b + ")')",
+         false, true},
+        {"through ts_stat with weights",
+         "select * from ts_stat('select setweight(to_tsvector(''x''), ''A'') from pg_try_advisory_lock(" + a +
+             "), pg_try_advisory_lock_shared(" + b + ")', 'a')",
+         false, false},
+        {"through ts_rewrite",
+         "select ts_rewrite('a'::tsquery, 'select ''a''::tsquery, ''b''::tsquery from pg_advisory_lock(" + a +
+             ") x, pg_advisory_lock(" + b + ") y')",
+         false, false},
+        {"through query_to_xml",
+         "select query_to_xml('select pg_advisory_lock(" + a + "), pg_advisory_lock_shared(" + b + ")', 't', 'f', '')",
+         false, false},
+        {"a call that fails after taking them",
+         "select pg_advisory_lock(" + a + "), pg_advisory_lock(" + b + "), 1 / (pg_backend_pid() - pg_backend_pid())",
+         true, true},
+    };
+    struct Desk {
+        const char* what;
+        std::string connectStr;
+        bool readOnlySwitch;
+        bool inUnit;
+        bool serverTakes;  // the login may take the locks
+    };
+    const Desk desks[] = {{"a login that may write, -RO1", db.connectStr(), true, false, true},
+                          {"a login that may write, -RO1, in a unit", db.connectStr(), true, true, true},
+                          {"the reader's login, -RO1", reader, true, false, false},
+                          {"the reader's login, -RO0", reader, false, false, false}};
+    // Asked on a session of the reader's (any login may read pg_locks).
+    auto heldBy = [&](const std::string& pid) {
+        Lease lease = Pool::checkout(reader);
+        return firstCell(lease.connection(),
+                         "select count(*) from pg_locks where locktype = 'advisory' and pid = " + pid);
+    };
+    for (const Desk& desk : desks) {
+        SCOPED_TRACE(desk.what);
+        for (const Route& route : routes) {
+            SCOPED_TRACE(route.what);
+            setReadOnly(desk.readOnlySwitch);
+            std::string pid;
+            {
+                std::optional<UnitOfWork> unit;
+                std::optional<Lease> lease;
+                if (desk.inUnit)
+                    unit.emplace(desk.connectStr);
+                else
+                    lease.emplace(Pool::checkout(desk.connectStr));
+                Connection& c = unit ? unit->connection() : lease->connection();
+                ASSERT_TRUE(c.readOnly());
+                pid = firstCell(c, "select pg_backend_pid()");
+                {
+                    plat::db::faults::passWordCheck(true);
+                    Statement st(c);
+                    const bool ran = st.execute(route.sql);
+                    plat::db::faults::passWordCheck(false);
+                    if (desk.serverTakes && !route.fails) {
+                        EXPECT_TRUE(ran && st.fetch()) << st.error().message;
+                    } else {
+                        EXPECT_FALSE(ran);
+                        if (!desk.serverTakes) {
+                            EXPECT_EQ(st.error().message, kReadOnlyRefusal);
+                        }
+                    }
+                }
+                EXPECT_EQ(heldBy(pid), "0") << "after the call";
+                if (route.otherDesk) {
+                    EXPECT_EQ(anotherDeskTakesBothKeys(db.connectStr()), 2) << "after the call";
+                }
+            }
+            EXPECT_EQ(heldBy(pid), "0") << "after the lease";
+        }
+    }
+    setReadOnly(false);
+    const std::string log = fileBytes(plat::diag::path());
+    EXPECT_EQ(log.find("refused on a read-only workstation: select pg_advisory_unlock_all"), std::string::npos) << log;
+}
 
 // A read-only desk, on the reader's login (with the switch or without it:
 // a login that may change nothing makes the desk read-only) or on a login
-// that may write with the switch, keeps no other desk waiting and changes
-// nothing of the server's: not the login every read-only desk shares, nor
-// its storage. Whatever it sent, another desk's unit finds the writer lock
-// free at once, no large object is made, the reader's role is as it was
-// and logs in as before.
+// that may write with the switch, keeps no other desk waiting, ends or
+// cancels no other desk's session and changes nothing of the server's: not
+// the login every read-only desk shares, nor its storage. Whatever it sent,
+// another desk's unit finds the writer lock free at once, no large object
+// is made, the reader's role is as it was and logs in as before, and
+// another read-only desk's session (the same login) and a writing desk's
+// still answer. The forms the server's rights refuse on the reader's login
+// (signals to another session, texts run as SQL by a function) are refused
+// there with the word check out of the way too.
 TEST(ReadOnlyLogin, NothingADeskSendsHoldsAnotherDeskOrChangesTheServer) {
     if (!TestDatabase::postgresReaderAvailable()) GTEST_SKIP() << "no PostgreSQL cluster with a read-only login";
     TestDatabase db = TestDatabase::fresh(kdb::Dialect::PostgreSQL);
     const std::string reader = db.readOnlyConnectStr();
     const std::string key = kUnitsLock;
-    const std::string refused[] = {
+    // Another read-only desk's session and a writing desk's, held through
+    // the test (the writing one used as a writing desk only).
+    Lease otherReader = Pool::checkout(reader);
+    const std::string readerPid = firstCell(otherReader.connection(), "select pg_backend_pid()");
+    std::optional<Lease> otherWriter;
+    std::string writerPid;
+    {
+        testsupport::AsWritingDesk writing;
+        otherWriter.emplace(Pool::checkout(db.connectStr()));
+        writerPid = firstCell(otherWriter->connection(), "select pg_backend_pid()");
+    }
+    std::vector<std::string> refused = {
         "select pg_advisory_lock(" + key + ")",
         "select pg_advisory_lock_shared(" + key + ")",
         "select pg_try_advisory_lock(" + key + ")",
@@ -642,6 +802,37 @@ TEST(ReadOnlyLogin, NothingADeskSendsHoldsAnotherDeskOrChangesTheServer) {
         "select pg_cancel_backend(pg_backend_pid())",
         "lock table schema_version in access share mode",
     };
+    // Refused by the reader's rights as well as by the check: another
+    // session signalled, and the functions that run a text as SQL (the
+    // catalogue's, EveryFunctionThatRunsATextAsSqlIsRefused) with a lock or
+    // a signal in the text, spelled so that no name of one stands whole.
+    std::vector<std::string> walled = {
+        "select * from ts_stat('select to_tsvector(''x'') from ' || 'pg_' || 'advisory_lock(" + key + ")')",
+        "select * from ts_stat('select to_tsvector(''x'') from pg_' || 'advisory_lock_shared(" + key + ")')",
+        "select * from ts_stat('select setweight(to_tsvector(''x''), ''A'') from pg_' || 'try_advisory_lock(" + key +
+            ")', 'a')",
+        "select ts_rewrite('a'::tsquery, 'select ''a''::tsquery, ''b''::tsquery from pg_' || 'advisory_lock(" + key +
+            ")')",
+        "select pg_catalog.\"ts_stat\"('select to_tsvector(''x'') from pg_' || 'advisory_lock(" + key + ")')",
+        "select U&\"ts\\005Fstat\"('select to_tsvector(''x'') from pg_' || 'advisory_lock(" + key + ")')",
+        "select query_to_xmlschema('select 1', 't', 'f', '')",
+        "select query_to_xml_and_xmlschema('select 1', 't', 'f', '')",
+    };
+    for (const std::string& pid : {readerPid, writerPid}) {
+        walled.insert(walled.end(),
+                      {
+                          "select pg_terminate_backend(" + pid + ")",
+                          "select pg_cancel_backend(" + pid + ")",
+                          "select pg_catalog.pg_terminate_backend(" + pid + ", 10)",
+                          "select * from ts_stat('select to_tsvector(''x'') from pg_' || "
+                          "'terminate_backend(" +
+                              pid + ")')",
+                          "select ts_rewrite('a'::tsquery, 'select ''a''::tsquery, ''b''::tsquery "
+                          "from pg_' || 'cancel_backend(" +
+                              pid + ")')",
+                          "select query_to_xml('select pg_' || 'terminate_backend(" + pid + ")', 't', 'f', '')",
+                      });
+    }
     // A read left open on the connection given back to the pool ends with
     // its lease: it held the tables it read against a schema change.
     const std::string passed[] = {"begin", "select count(*) from schema_version", "select count(*) from state"};
@@ -649,10 +840,11 @@ TEST(ReadOnlyLogin, NothingADeskSendsHoldsAnotherDeskOrChangesTheServer) {
         const char* what;
         std::string connectStr;
         bool readOnlySwitch;
+        bool rightsWall;  // the login's rights refuse the walled forms
     };
-    const Desk desks[] = {{"the reader's login, -RO1", reader, true},
-                          {"the reader's login, -RO0", reader, false},
-                          {"a login that may write, -RO1", db.connectStr(), true}};
+    const Desk desks[] = {{"the reader's login, -RO1", reader, true, true},
+                          {"the reader's login, -RO0", reader, false, true},
+                          {"a login that may write, -RO1", db.connectStr(), true, false}};
     // The roles there both before and now, as they were and as they are:
     // other tests on the cluster make and drop logins of their own beside
     // this one (the reader's login is logged in again at the end).
@@ -666,7 +858,10 @@ TEST(ReadOnlyLogin, NothingADeskSendsHoldsAnotherDeskOrChangesTheServer) {
         return roles;
     };
     auto nothingHeld = [&] {
+        // The other desks' sessions answer, as they were.
+        EXPECT_EQ(firstCell(otherReader.connection(), "select pg_backend_pid()"), readerPid);
         testsupport::AsWritingDesk writing;
+        EXPECT_EQ(firstCell(otherWriter->connection(), "select pg_backend_pid()"), writerPid);
         // This database's only: the cluster serves other tests' units beside it.
         EXPECT_EQ(db.rows("select count(*) from pg_locks l join pg_database d on d.oid = l.database "
                           "where l.locktype = 'advisory' and d.datname = current_database()"),
@@ -691,19 +886,32 @@ TEST(ReadOnlyLogin, NothingADeskSendsHoldsAnotherDeskOrChangesTheServer) {
         Statement login(Pool::checkout(reader).connection());
         EXPECT_TRUE(login.execute("select 1")) << login.error().message;
     };
+    auto refusedOn = [&](const Desk& desk, const std::string& sql, bool checked) {
+        {
+            setReadOnly(desk.readOnlySwitch);
+            Lease lease = Pool::checkout(desk.connectStr);
+            ASSERT_TRUE(lease.connection().readOnly());
+            plat::db::faults::passWordCheck(!checked);
+            Statement st(lease.connection());
+            EXPECT_FALSE(st.execute(sql));
+            plat::db::faults::passWordCheck(false);
+            EXPECT_EQ(st.error().message, kReadOnlyRefusal);
+        }
+        nothingHeld();
+    };
     for (const Desk& desk : desks) {
         SCOPED_TRACE(desk.what);
         for (const std::string& sql : refused) {
             SCOPED_TRACE(sql);
-            {
-                setReadOnly(desk.readOnlySwitch);
-                Lease lease = Pool::checkout(desk.connectStr);
-                ASSERT_TRUE(lease.connection().readOnly());
-                Statement st(lease.connection());
-                EXPECT_FALSE(st.execute(sql));
-                EXPECT_EQ(st.error().message, kReadOnlyRefusal);
+            refusedOn(desk, sql, true);
+        }
+        for (const std::string& sql : walled) {
+            SCOPED_TRACE(sql);
+            refusedOn(desk, sql, true);
+            if (desk.rightsWall) {
+                SCOPED_TRACE("the word check out of the way");
+                refusedOn(desk, sql, false);
             }
-            nothingHeld();
         }
         for (const std::string& sql : passed) {
             SCOPED_TRACE(sql);
@@ -716,6 +924,127 @@ TEST(ReadOnlyLogin, NothingADeskSendsHoldsAnotherDeskOrChangesTheServer) {
             nothingHeld();
         }
         readerLogsIn();  // no form changed its password
+    }
+    setReadOnly(false);
+}
+
+// Every function of the server's that runs a text as SQL, as its catalogue
+// and the server itself say: each function of pg_catalog (and of the
+// database's own schemas) taking a text is called, as the reader's login
+// where no right was taken from it (the server's first database) and with
+// the word check out of the way, once for each text argument holding a
+// query of a table that is not there; those whose answer is that the table
+// is not there parsed the text as SQL. At a read-only desk the check
+// refuses a call of each, and in a database of ours the reader's login may
+// not run it: with the check out of the way the server refuses it.
+TEST(ReadOnlyLogin, EveryFunctionThatRunsATextAsSqlIsRefused) {
+    if (!TestDatabase::postgresReaderAvailable()) GTEST_SKIP() << "no PostgreSQL cluster with a read-only login";
+    TestDatabase db = TestDatabase::fresh(kdb::Dialect::PostgreSQL);
+    const std::string probe = "select 1 from kestrane_probe_404";
+    const std::string notThere = "relation \"kestrane_probe_404\" does not exist";
+    // A value of each argument type; other types are given a NULL.
+    const std::map<std::string, std::string> values = {
+        {"oid", "0"},
+        {"integer", "0"},
+        {"smallint", "0"},
+        {"bigint", "0"},
+        {"real", "0"},
+        {"double precision", "0"},
+        {"numeric", "0"},
+        {"boolean", "false"},
+        {"tsquery", "'a'"},
+        {"tsvector", "'a'"},
+        {"regconfig", "'simple'"},
+        {"regdictionary", "'simple'"},
+        {"regclass", "'pg_class'"},
+        {"xml", "'<a/>'"},
+        {"json", "'{}'"},
+        {"jsonb", "'{}'"},
+        {"text[]", "'{}'"},
+        {"oid[]", "'{}'"},
+        {"bytea", "''"},
+        {"date", "current_date"},
+        {"time without time zone", "localtime"},
+        {"time with time zone", "current_time"},
+        {"timestamp without time zone", "localtimestamp"},
+        {"timestamp with time zone", "current_timestamp"},
+        {"interval", "'1 day'"},
+        {"tid", "'(0,0)'"},
+        {"pg_lsn", "'0/0'"},
+    };
+    const std::set<std::string> texts = {"text", "name", "character", "character varying", "refcursor"};
+    const std::map<std::string, std::string> pseudo = {
+        {"anyarray", "array[1]"}, {"anynonarray", "1"}, {"anyelement", "1"}, {"\"any\"", "'a'::text"}};
+    auto valueOf = [&](const std::string& type, bool probed) {
+        if (probed) return quote(probe) + "::" + type;
+        if (texts.count(type)) return "'a'::" + type;
+        if (auto p = pseudo.find(type); p != pseudo.end()) return p->second;
+        if (auto v = values.find(type); v != values.end()) return v->second + "::" + type;
+        return "NULL::" + type;
+    };
+    ConnectString pristine(db.readOnlyConnectStr());
+    pristine.set("Database", "postgres");
+    setReadOnly(true);
+    std::set<std::string> found;
+    std::vector<std::string> calls;  // a call of each found, its text probed
+    {
+        Lease lease = Pool::checkout(pristine.str());
+        Connection& c = lease.connection();
+        Statement list(c);
+        ASSERT_TRUE(list.execute(
+            "select p.oid::regprocedure::text, n.nspname, p.proname, "
+            "array_to_string(array(select format_type(t, null) from unnest(p.proargtypes) with ordinality "
+            "a(t, i) order by i), '|') from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+            "where n.nspname in ('pg_catalog', 'information_schema', 'public') and p.prokind in ('f', 'a') "
+            "and not 'internal'::regtype = any(p.proargtypes::oid[]) and exists (select 1 from "
+            "unnest(p.proargtypes) t where format_type(t, null) in ('text', 'name', 'character', "
+            "'character varying', 'refcursor')) order by 1"))
+            << list.error().message;
+        struct Function {
+            std::string signature, schema, name;
+            std::vector<std::string> types;
+        };
+        std::vector<Function> functions;
+        std::string signature, schema, name, types;
+        while (list.fetch() && list.text(1, signature) && list.text(2, schema) && list.text(3, name) &&
+               list.text(4, types)) {
+            Function& f = functions.emplace_back(Function{signature, schema, name, {}});
+            for (size_t at = 0; at <= types.size();) {
+                const size_t bar = std::min(types.find('|', at), types.size());
+                f.types.push_back(types.substr(at, bar - at));
+                at = bar + 1;
+            }
+        }
+        ASSERT_GT(functions.size(), 100u);
+        plat::db::faults::passWordCheck(true);
+        for (const Function& f : functions)
+            for (size_t probed = 0; probed < f.types.size(); ++probed) {
+                if (!texts.count(f.types[probed])) continue;
+                std::string call = "select " + f.schema + "." + f.name + "(";
+                for (size_t i = 0; i < f.types.size(); ++i) call += (i ? ", " : "") + valueOf(f.types[i], i == probed);
+                call += ")";
+                Statement st(c);
+                if (st.execute(call) || st.error().message.find(notThere) == std::string::npos) continue;
+                if (found.insert(f.signature).second) calls.push_back(call);
+            }
+        plat::db::faults::passWordCheck(false);
+    }
+    Pool::closeIdle(pristine.str());
+    // The server's own: what its text search and XML export offer.
+    EXPECT_TRUE(found.count("ts_stat(text)") && found.count("ts_rewrite(tsquery,text)") &&
+                found.count("query_to_xml(text,boolean,boolean,text)"))
+        << testing::PrintToString(found);
+    for (const std::string& call : calls) {
+        SCOPED_TRACE(call);
+        EXPECT_TRUE(refusedAtReadOnlyDesk(call, Dialect::PostgreSQL));
+        Lease lease = Pool::checkout(db.readOnlyConnectStr());
+        for (const bool checked : {true, false}) {
+            plat::db::faults::passWordCheck(!checked);
+            Statement st(lease.connection());
+            EXPECT_FALSE(st.execute(call));
+            plat::db::faults::passWordCheck(false);
+            EXPECT_EQ(st.error().message, kReadOnlyRefusal) << (checked ? "checked" : "unchecked");
+        }
     }
     setReadOnly(false);
 }
