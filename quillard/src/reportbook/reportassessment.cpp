@@ -147,8 +147,8 @@ LONG bookpageAssessment::bookpageReportExecReport(LONG id, LONG userID, void* re
     // 125, the order bills' payment history, runs inside 124's run (when its
     // box is checked), never on its own.
     namespace reports = quillard::reports;
-    const bool served = reports::runs(id, reports::kAssessments) &&
-                        (record || !reports::readsRecord(id, reports::kAssessments));
+    const bool served =
+        reports::runs(id, reports::kAssessments) && (record || !reports::readsRecord(id, reports::kAssessments));
     return execReport(id, served, [&](frame::RunFrame&, LONG* rows) -> LONG {
         bookMfcSQL* e = engine();
         m_pReport->reportBillingStart();

@@ -36,7 +36,9 @@ void groupTotals(bookMfcSQL& e, LONG* rows) {
 
 }  // namespace
 
-bool bookpageSQLReport::reportBuiltInCode(LONG id) { return quillard::reports::runs(id, quillard::reports::kReportsCode); }
+bool bookpageSQLReport::reportBuiltInCode(LONG id) {
+    return quillard::reports::runs(id, quillard::reports::kReportsCode);
+}
 
 LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
     if (!parm && quillard::reports::readsRecord(id, quillard::reports::kReportsCode)) return E_UNEXPECTED;

@@ -13,6 +13,7 @@
 #include "bookpagesqlreportmeter.h"
 #include "bookpagesqlreportuser.h"
 #include "brastow/bookmfcsql.h"
+#include "brastow/bookmfcsqlbooksql.h"
 #include "platform/dbconnection.h"
 #include "platform/paths.h"
 #include "quillard/quillardbookreport.h"
