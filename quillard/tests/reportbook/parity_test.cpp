@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bookpageassessment.h"
 #include "bookpagesqlreport.h"
 #include "brastow/bookedit.h"
 #include "brastow/booklistsql.h"
@@ -61,9 +62,10 @@ bool isPushButton(HWND w, const char* kind) {
     return true;
 }
 // The widest line a report may print: the result view's line holds 100
-// characters, a label sheet's 107; a report narrower than its columns wraps
-// within its layout's narrowest widths.
-constexpr size_t kWidestLine = 250;
+// characters, a label sheet's 107 (its blanks to the next label's column
+// take a few more); a report wider than the line keeps to its narrow
+// layout's narrowest widths.
+constexpr size_t kWidestLine = 160;
 // A sheet of labels prints no column titles, so no report marker.
 bool printsTitles(LONG id) { return !quillard::reportid::isLabels(id); }
 
@@ -74,6 +76,10 @@ bool isCalendar(HWND, const char* kind) {
 class Walk {
 public:
     Walk(kdb::Dialect dialect, TestDesktop& desk) : desk_(desk), db_(quillardtest::parity::districtOn(dialect)) {
+        // A delivery on the day the test clock stands at, which the Reports
+        // page's calendars show when its volumes are asked for.
+        quillardtest::District(db_, quillardtest::District::kEmpty)
+            .volume(2, 1, 7.25, "2026-01-07 12:00:00", "today");
         data_ = std::make_unique<quillardtest::DataBook>(db_);
         EXPECT_TRUE(
             frame_.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1120, 760), nullptr, 0));
@@ -111,6 +117,7 @@ public:
         listedPage("User Reports", 1020, 1025);
         listedPage("Meter Reports", 1320, 1025);
         page("Assessments/Billing", "");
+        holders("Assessments/Billing", bookpageAssessment::kUser);
         for (const auto& f : std::filesystem::directory_iterator(folder))
             if (!before.count(f.path())) std::filesystem::remove(f.path());
         return std::move(shown_);
@@ -187,6 +194,32 @@ private:
             if (k == 0) pressHidden(p, caption, std::string(caption) + " #" + std::to_string(at) + ": ");
         }
     }
+    // A page whose holder box fills as it drops down from the typed start:
+    // its reports for a few holders spread over what "a" finds.
+    void holders(const char* caption, int box) {
+        constexpr size_t kHolders = 3;
+        const auto open = [&](Dialog& p) {
+            Dialog(frame_.m_hWnd).select(kReportId, caption);
+            p.type(box, "a");
+            SendMessage(p.hwnd(), WM_COMMAND, MAKEWPARAM(box, CBN_DROPDOWN), 0);
+        };
+        Dialog p = quillardtest::pageOnView(*report_);
+        std::string said = quietly(desk_, [&] { open(p); });
+        shown_.emplace_back(std::string(caption) + " holders", said + listsOf(p.hwnd()));
+        const size_t count = p.items(box).size();
+        const size_t picks = count < kHolders ? count : kHolders;
+        for (size_t k = 0; k < picks; ++k) {
+            const size_t at = k * count / picks;
+            const std::string entry = p.items(box).at(at);
+            said = quietly(desk_, [&] {
+                open(p);
+                p.choose(box, entry);
+            });
+            const std::string as = std::string(caption) + " holder #" + std::to_string(at);
+            shown_.emplace_back(as + " " + entry, said);
+            pressEach(p, caption, as + ": ");
+        }
+    }
     // The report buttons the page keeps hidden (the mailing labels, the
     // invalid lease inventory, the itemized and scheduled orders, the
     // holders' certificates and usage labels), each run once as the page's
@@ -194,7 +227,8 @@ private:
     void pressHidden(Dialog& page, const char* caption, const std::string& as) {
         std::vector<int> hidden;
         quillardtest::parity::eachControl(page.hwnd(), [&](HWND w, const char* kind, int id) {
-            if (!IsWindowVisible(w) && isPushButton(w, kind)) hidden.push_back(id);
+            const bool shown = (static_cast<DWORD>(GetWindowLong(w, GWL_STYLE)) & WS_VISIBLE) != 0;
+            if (!shown && isPushButton(w, kind)) hidden.push_back(id);
         });
         for (int id : hidden) {
             quietly(desk_, [&] { Dialog(frame_.m_hWnd).select(kReportId, caption); });
