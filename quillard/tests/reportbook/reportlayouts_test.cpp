@@ -70,6 +70,10 @@ Lines rawLines(const std::string& text) {
 // state), 7 Ford (a state that is not there).
 class Layouts : public reporttest::ReportBookFixture {
 protected:
+    // The streaming connection the reports run on, made and back in the pool
+    // before statements are counted: its own start is none of a report's.
+    void streamingConnectionMade() { plat::db::Pool::checkout(plat::db::streamingForm(db().connectStr())); }
+
     void SetUp() override {
         ReportBookFixture::SetUp();
         if (IsSkipped()) return;
@@ -336,6 +340,7 @@ TEST_P(Layouts, EveryHoldersCertificatesReadInStatementsThatDoNotGrowWithThem) {
     r.database = &database();
     r.certificateID = 0;
     std::vector<long long> statements;
+    streamingConnectionMade();
     for (int upTo : {8, 40}) {
         add(upTo);
         const long long before = plat::db::statementsRun();
@@ -379,6 +384,7 @@ TEST_P(Layouts, OneHoldersCertificatesReadInStatementsThatDoNotGrowWithThem) {
         r.userID = listed;
         r.certificateID = 0;
         std::vector<long long> statements;
+        streamingConnectionMade();
         for (int upTo : {3, 12}) {
             add(upTo);
             const long long before = plat::db::statementsRun();
@@ -486,6 +492,7 @@ TEST_P(Layouts, HolderListsReadTheirNamesAndSourcesInStatementsThatDoNotGrowWith
         std::vector<long long> statements;
     };
     List lists[] = {{reportid::HoldingsNoUsage, &usage, {}}, {reportid::LeaseCertificates, &everyone, {}}};
+    streamingConnectionMade();
     for (int upTo : {8, 40}) {
         add(upTo);
         for (List& list : lists) {
