@@ -70,10 +70,6 @@ Lines rawLines(const std::string& text) {
 // state), 7 Ford (a state that is not there).
 class Layouts : public reporttest::ReportBookFixture {
 protected:
-    // The streaming connection the reports run on, made and back in the pool
-    // before statements are counted: its own start is none of a report's.
-    void streamingConnectionMade() { plat::db::Pool::checkout(plat::db::streamingForm(db().connectStr())); }
-
     void SetUp() override {
         ReportBookFixture::SetUp();
         if (IsSkipped()) return;
