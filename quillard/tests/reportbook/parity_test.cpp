@@ -78,8 +78,7 @@ public:
     Walk(kdb::Dialect dialect, TestDesktop& desk) : desk_(desk), db_(quillardtest::parity::districtOn(dialect)) {
         // A delivery on the day the test clock stands at, which the Reports
         // page's calendars show when its volumes are asked for.
-        quillardtest::District(db_, quillardtest::District::kEmpty)
-            .volume(2, 1, 7.25, "2026-01-07 12:00:00", "today");
+        quillardtest::District(db_, quillardtest::District::kEmpty).volume(2, 1, 7.25, "2026-01-07 12:00:00", "today");
         data_ = std::make_unique<quillardtest::DataBook>(db_);
         EXPECT_TRUE(
             frame_.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1120, 760), nullptr, 0));
