@@ -46,6 +46,7 @@
 #include "platform/commoncontrols.h"
 #include "platform/dbconnection.h"
 #include "platform/mfc.h"
+#include "printfigures.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
 #include "quillard/quillardbook.h"
@@ -498,6 +499,9 @@ int main(int argc, char** argv) {
         // logged after it again in psql.
         plat::db::Pool::checkout(connectStr).connection().execute(kRunStarts);
         SetTimer(frame.m_hWnd, 1, 5, &Pauses::tick);
+        // What the process holds as the run starts; its peak from here is the run's.
+        benchfigures::resetPeak();
+        const long heldAtStart = benchfigures::peakKb();
         const double cpu = cpuSeconds();
         Pauses::start();
         const auto wall = std::chrono::steady_clock::now();
@@ -531,6 +535,8 @@ int main(int argc, char** argv) {
         KillTimer(frame.m_hWnd, 1);
         std::fprintf(stderr, "the run: %.4f s CPU, %.4f s wall, longest pause %.1f ms\n", cpuSeconds() - cpu,
                      std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(), Pauses::longestMs);
+        std::fprintf(stderr, "the run's memory: %ld KB held at its start, peak %ld KB\n", heldAtStart,
+                     benchfigures::peakKb());
         CString text;
         if (report.pPageRslt && report.pPageRslt->pRichEdit)
             report.pPageRslt->pRichEdit->GetRichEditCtrl().GetWindowText(text);

@@ -390,7 +390,10 @@ const std::vector<Driver>& drivers() {
          {{"Protocol", "7.4-1"}},
          "select pg_advisory_unlock_all()",
          postgresRoleMayWriteSql("current_user"),
-         nullptr,
+         // A streamed read (a long report, a print) takes its rows from a
+         // cursor, a block of them at a time (psqlODBC's declare and fetch),
+         // rather than the driver reading the whole result at execute.
+         "UseDeclareFetch",
          {},
          nullptr},
     };

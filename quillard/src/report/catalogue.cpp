@@ -1,6 +1,7 @@
-// quillardbookReport: the catalogue of reports (title, date line, what the
-// title pass does besides) and the title pass that runs before the rows of
-// every result.
+// quillardbookReport: the title pass that runs before the rows of every
+// result, with each report's title and date line from the reports' table
+// (quillard/reportcatalogue.h: an id not there has an empty title and no
+// date line) and what the pass does besides.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "platform/gdi.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
+#include "quillard/reportcatalogue.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportview.h"
@@ -24,89 +26,8 @@ using quillard::reportview::plainAtEnd;
 
 namespace {
 
-enum class DateLine { None, Year, Range, YearOrRange };
-
-struct Report {
-    LONG id;
-    const char* title;
-    DateLine date;
-};
-
-// Every report of the system; an id not here has an empty title and no date line.
-constexpr Report kCatalogue[] = {
-    {reportid::MasterUserList, "Master User List", DateLine::None},
-    {reportid::MailingLabels, "", DateLine::None},
-    {reportid::MasterUserInventory, "Master User Inventory List", DateLine::None},
-    {reportid::SourceTypeInventory, "Water Source Type Inventory", DateLine::Year},
-    {reportid::SourceInventory, "Water Source Inventory", DateLine::Year},
-    {reportid::TypeInventory, "Water Type Inventory", DateLine::Year},
-    {reportid::SourceTypeShares, "Water Source & Type Shares", DateLine::Year},
-    {reportid::SourceShares, "Water Source Shares", DateLine::Year},
-    {reportid::TypeShares, "Water Type Shares", DateLine::Year},
-    {reportid::UserMeterReadings, "User Meter Readings", DateLine::Range},
-    {reportid::InventoryTransfers, "Inventory Transfers", DateLine::None},
-    {reportid::UserOrders, "User Orders", DateLine::Range},
-    {reportid::OrderBalances, "User Order Balances", DateLine::Year},
-    {reportid::LeasesSummary, "Leases Summary", DateLine::Year},
-    {reportid::LeasesInventory, "Leases Inventory Summary", DateLine::Year},
-    {reportid::UsersGates, "Master User's Gates List", DateLine::None},
-    {reportid::UserOrdersItemized, "User Orders Itemized", DateLine::Year},
-    {reportid::InvalidLeaseInventory, "Invalid Lease Inventory", DateLine::None},
-    {reportid::UsersCategory, "User's Water Category", DateLine::None},
-    {reportid::UsersCategoryNone, "User's Category None", DateLine::None},
-    {reportid::CompanyAssessments, "Company Assessments", DateLine::Year},
-    {reportid::UserAssessments, "Individual User Assessments", DateLine::Year},
-    {reportid::AssessmentBilling, "Individual Assessment Billing", DateLine::Year},
-    {reportid::VolumeDeliveries, "", DateLine::Range},
-    {reportid::ExtraInventories, "Extra Inventories", DateLine::None},
-    {reportid::SourceTypePrimaryShares, "Water Source & Type Primary Shares", DateLine::Year},
-    {reportid::SourcePrimaryShares, "Water Source Primary Shares", DateLine::Year},
-    {reportid::TypePrimaryShares, "Water Type Primary Shares", DateLine::Year},
-    {reportid::OrderSchedules, "Order Schedules", DateLine::Range},
-    {reportid::ChronologicalSchedules, "Chronological Order Schedules", DateLine::Range},
-    {reportid::OrderBilling, "Individual UoM Order Billing", DateLine::Year},
-    {reportid::SourceTypeUserOrders, "Source/Type User Orders", DateLine::Range},
-    {reportid::SourceUserOrders, "Source User Orders", DateLine::Range},
-    {reportid::GateOrders, "Meter/Gate Orders", DateLine::Range},
-    {reportid::AssessmentBillingHistory, "Individual Assessment Billing History", DateLine::Year},
-    {reportid::OrderBillingHistory, "\r\n\r\nIndividual Order Billing History", DateLine::Year},
-    {reportid::CurrentLeasesSummary, "Current Leases Summary", DateLine::Year},
-    {reportid::MeterReadings, "Meter Readings", DateLine::None},
-    {reportid::MeterReadingsDated, "Meter Readings", DateLine::Range},
-    {reportid::MeterOrders, "Meter Orders", DateLine::Range},
-    {reportid::MeterOrdersDated, "Meter Orders", DateLine::Range},
-    {reportid::MeterUsers, "Meter Users", DateLine::None},
-    {reportid::MeterBalance, "Meter Balance", DateLine::None},
-    {reportid::MeterBalanceDated, "Meter Balance", DateLine::Range},
-    {reportid::InventoryThreshold, "Primary Shareholder Inventory Threshold @", DateLine::None},
-    {reportid::SourceTypeOrders, "Water Source Type Order", DateLine::YearOrRange},
-    {reportid::SourceOrders, "Water Source Order", DateLine::YearOrRange},
-    {reportid::TypeOrders, "Water Type Order", DateLine::YearOrRange},
-    {reportid::Certificates, "Water Certificates\n", DateLine::None},
-    {reportid::CertificateInventory, "Water Certificate Inventory", DateLine::None},
-    {reportid::CertificateOrders, "Water Certificate Order\n", DateLine::None},
-    {reportid::CertificateHistory, "Water Certificate Inventory", DateLine::None},
-    {reportid::CertificateComments, "Water Certificate Comments\n", DateLine::None},
-    {reportid::AccountStatus, "Account Current Status", DateLine::Year},
-    {reportid::HoldingCertificates, "Certificates", DateLine::None},
-    {reportid::LeaseCertificates, "Certificates", DateLine::None},
-    {reportid::UsageProjection, "Usage Projection Estimates Per Day\nand Date Range of ", DateLine::Range},
-    {reportid::HoldingsUsage, "Primary Non-Zero Usage\n", DateLine::None},
-    {reportid::HoldingsNoUsage, "Primary Zero Usage\n", DateLine::None},
-    {reportid::LeasesUsage, "Lease Non-Zero Usage\n", DateLine::None},
-    {reportid::LeasesNoUsage, "Lease Zero Usage\n", DateLine::None},
-    {reportid::HoldingsUsageLabels, "", DateLine::None},
-    {reportid::HoldingsNoUsageLabels, "", DateLine::None},
-    {reportid::LeasesUsageLabels, "", DateLine::None},
-    {reportid::LeasesNoUsageLabels, "", DateLine::None},
-    {reportid::RemoteExport, "", DateLine::None},
-};
-
-const Report* findReport(LONG id) {
-    for (const Report& r : kCatalogue)
-        if (r.id == id) return &r;
-    return nullptr;
-}
+using quillard::reports::DateLine;
+using quillard::reports::Report;
 
 // Calendar days from one date to another: noon to noon, rounded, so a day
 // of 23 or 25 hours counts as one.
@@ -126,7 +47,7 @@ void appendPlain(bookRichEdit* view, const CString& text) {
 
 std::vector<LONG> quillardbookReport::reportCatalogueIds() {
     std::vector<LONG> ids;
-    for (const Report& r : kCatalogue) ids.push_back(r.id);
+    for (const Report& r : quillard::reports::kReports) ids.push_back(r.id);
     return ids;
 }
 
@@ -249,7 +170,7 @@ LONG quillardbookReport::measureLineWidth(LONG sum) {
 }
 
 void quillardbookReport::putDateLine(const _ReportTitle& t) {
-    const Report* r = findReport(t.reportID);
+    const Report* r = quillard::reports::find(t.reportID);
     if (!r || r->date == DateLine::None) return;
     CTime from, to;
     // A report without dates has no date line.
@@ -335,7 +256,7 @@ LONG quillardbookReport::reportSupplyTitlePreProcess(STR_BINDING*, LONG id, int 
 
 LONG quillardbookReport::reportSupplyTitleReportTitle(_ReportTitle& t) {
     const LONG id = t.reportID;
-    const Report* r = findReport(id);
+    const Report* r = quillard::reports::find(id);
     t.title = r ? r->title : "";
     if (r && r->date != DateLine::None) t.wantDate = 1;
     if (reportid::isLabels(id)) {

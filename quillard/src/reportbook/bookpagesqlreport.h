@@ -197,8 +197,9 @@ private:
     // selected entry; E_FAIL when any record cannot be had.
     LONG selectionReport(HWND dialog, UINT kind, const LONG (&reports)[3], bool resetTotals, bool dateRange,
                          bool primary);
-    // The reports built in code beyond 0 and 1 (reportexec.cpp): whether an
-    // id is one, and its run inside the frame.
+    // The reports built in code (the reports' table's kReportsCode: 0 and 1
+    // by their statements in reportruns.cpp, the others in reportexec.cpp):
+    // whether an id is one, and the run of those beyond 0 and 1 in the frame.
     static bool reportBuiltInCode(LONG id);
     LONG reportExecBuilt(LONG id, void* parm, LONG* rows);
     LONG reportExecVolumes(_ReportIDVolumes* record, LONG* rows);

@@ -12,6 +12,7 @@
 #include "quillard/quillardbookreport.h"
 #include "quillard/quillardreport.h"
 #include "quillard/remotedef.h"
+#include "quillard/reportcatalogue.h"
 #include "quillard/reportids.h"
 #include "reportframe.h"
 #include "quillard/kestranelistusers.h"
@@ -72,6 +73,9 @@ LONG quillardReport::remoteCreateFile(CString sql, _RemoteDef* definition, _Remo
         } else {
             {
                 quillard::reportframe::RunFrame run(pMfcSQL, &writer, reportid::RemoteExport);
+                // Every holder, a line each: the rows stream as the reports' table says.
+                const quillard::reportframe::StreamedReads streamed(*pMfcSQL,
+                                                                    quillard::reports::streams(reportid::RemoteExport));
                 writer.reportSetParm(&record);
                 LONG rows = 0;
                 writer.reportExecFromSQL(sql, &rows);

@@ -16,6 +16,7 @@
 #include "platform/number.h"
 #include "quillard/quillard.h"
 #include "quillard/quillardbookreport.h"
+#include "quillard/reportcatalogue.h"
 #include "quillard/reportids.h"
 #include "reportframe.h"
 #include "quillard/kestranelistusers.h"
@@ -145,10 +146,10 @@ CString bookpageAssessment::reportStatement(LONG id, LONG userID) {
 LONG bookpageAssessment::bookpageReportExecReport(LONG id, LONG userID, void* record) {
     // 125, the order bills' payment history, runs inside 124's run (when its
     // box is checked), never on its own.
-    const bool served = id == reportid::CompanyAssessments || id == reportid::UserAssessments ||
-                        id == reportid::AssessmentBilling || id == reportid::OrderBilling ||
-                        id == reportid::AssessmentBillingHistory;
-    return execReport(id, served && record, [&](frame::RunFrame&, LONG* rows) -> LONG {
+    namespace reports = quillard::reports;
+    const bool served =
+        reports::runs(id, reports::kAssessments) && (record || !reports::readsRecord(id, reports::kAssessments));
+    return execReport(id, served, [&](frame::RunFrame&, LONG* rows) -> LONG {
         bookMfcSQL* e = engine();
         m_pReport->reportBillingStart();
         switch (id) {

@@ -2,18 +2,19 @@
 // (reportselects.cpp), its record handed to the writer, the engine's
 // switches while it runs and the totals lines after it. The run frame
 // (reportruns.cpp) attaches the writer before and puts every switch and the
-// writer's parameter back afterwards.
+// writer's parameter back afterwards; which ids are built here, and which of
+// them read their record, the reports' table says (quillard/reportcatalogue.h).
 #include "bookpagesqlreport.h"
 #include "brastow/bookmfcsql.h"
 #include "platform/winapi.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
+#include "quillard/reportcatalogue.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportframe.h"
 
 namespace reportid = quillard::reportid;
-using quillard::reportframe::StreamedReads;
 
 namespace {
 
@@ -33,51 +34,14 @@ void groupTotals(bookMfcSQL& e, LONG* rows) {
     e.MfcSQLSupplyTotals(rows);
 }
 
-// The reports that read no record; every other one needs its own.
-bool runsWithoutRecord(LONG id) {
-    return id == reportid::LeasesSummary || id == reportid::LeasesInventory || id == reportid::CurrentLeasesSummary ||
-           reportid::within(id, reportid::Certificates, reportid::CertificateOrders) || id == reportid::UsageProjection;
-}
-
 }  // namespace
 
 bool bookpageSQLReport::reportBuiltInCode(LONG id) {
-    static constexpr LONG kIds[] = {reportid::SourceTypeInventory,
-                                    reportid::SourceInventory,
-                                    reportid::TypeInventory,
-                                    reportid::SourceTypeShares,
-                                    reportid::SourceShares,
-                                    reportid::TypeShares,
-                                    reportid::UserOrders,
-                                    reportid::OrderBalances,
-                                    reportid::LeasesSummary,
-                                    reportid::LeasesInventory,
-                                    reportid::UserOrdersItemized,
-                                    reportid::VolumeDeliveries,
-                                    reportid::SourceTypePrimaryShares,
-                                    reportid::SourcePrimaryShares,
-                                    reportid::TypePrimaryShares,
-                                    reportid::OrderSchedules,
-                                    reportid::ChronologicalSchedules,
-                                    reportid::SourceTypeUserOrders,
-                                    reportid::SourceUserOrders,
-                                    reportid::GateOrders,
-                                    reportid::CurrentLeasesSummary,
-                                    reportid::InventoryThreshold,
-                                    reportid::SourceTypeOrders,
-                                    reportid::SourceOrders,
-                                    reportid::TypeOrders,
-                                    reportid::Certificates,
-                                    reportid::CertificateInventory,
-                                    reportid::CertificateOrders,
-                                    reportid::UsageProjection};
-    for (LONG k : kIds)
-        if (k == id) return true;
-    return false;
+    return quillard::reports::runs(id, quillard::reports::kReportsCode);
 }
 
 LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
-    if (!parm && !runsWithoutRecord(id)) return E_UNEXPECTED;
+    if (!parm && quillard::reports::readsRecord(id, quillard::reports::kReportsCode)) return E_UNEXPECTED;
     bookMfcSQL& e = *engine();
     quillardbookReport& w = *m_pReport;
     if (id == reportid::VolumeDeliveries) return reportExecVolumes(static_cast<_ReportIDVolumes*>(parm), rows);
@@ -121,10 +85,6 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
                 const bookMfcSQL::SwitchesKept kept(e, {&bookMfcSQL::bWantTotals, &bookMfcSQL::bTotalsAtEnd});
                 e.bWantTotals = FALSE;
                 e.bTotalsAtEnd = FALSE;
-                // The select only reads and the writer takes its rows one by
-                // one: they stream from the database rather than the driver
-                // holding every order of the range at once.
-                const StreamedReads streamed(e, id != reportid::UserOrders);
                 hr = run(parm);
             }
             if (SUCCEEDED(hr)) e.MfcSQLSupplyTotals(rows);
@@ -139,14 +99,7 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
                 static_cast<_ReportIDSchedule*>(parm)->firstRow = 1;
             if (id == reportid::GateOrders) static_cast<_ReportIDGateOrder*>(parm)->firstRow = 1;
             totals(e, TRUE, TRUE, FALSE);
-            {
-                // The gates' orders of a range and the balances stream, as the
-                // holders' orders do: the balances' grouping of every order
-                // sorts with the streaming connection's larger cache, in a
-                // few temporary files rather than many merged twice.
-                const StreamedReads streamed(e, id == reportid::GateOrders || id == reportid::OrderBalances);
-                hr = run(parm);
-            }
+            hr = run(parm);
             if (FAILED(hr)) return hr;
             if (id != reportid::GateOrders) e.bWantTitles = TRUE;
             groupTotals(e, rows);
@@ -159,15 +112,7 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
             r->firstRow = 1;
             e.bWantTotals = FALSE;
             e.bTotalsAtEnd = FALSE;
-            {
-                // The rows stream, as the order reports' do: a driver holding
-                // every order of the range would free them cell by cell at
-                // the close, and the allocator would merge those small blocks
-                // at the statement's free on the window's thread, a pause that
-                // grows with the district as the run ends.
-                const StreamedReads streamed(e, true);
-                hr = run(r);
-            }
+            hr = run(r);
             if (FAILED(hr)) return hr;
             e.bWantTotals = TRUE;
             e.bTotalsAtEnd = TRUE;
@@ -180,12 +125,7 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
         case reportid::LeasesInventory:
         case reportid::CurrentLeasesSummary:
             return run(nullptr);
-        case reportid::UserOrdersItemized: {
-            // Every order, a line each: the rows stream rather than the
-            // driver holding them all, sorted with the larger cache.
-            const StreamedReads streamed(e, true);
-            return run(parm);
-        }
+        case reportid::UserOrdersItemized:
         case reportid::SourceTypeShares:
         case reportid::SourceShares:
         case reportid::TypeShares:

@@ -10,6 +10,7 @@
 #include "brastow/booknumber.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
+#include "quillard/reportcatalogue.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportframe.h"
@@ -23,7 +24,7 @@ namespace {
 
 using brastow::numberText;
 
-bool isMeterReport(LONG id) { return id >= reportid::MeterReadings && id <= reportid::MeterBalanceDated; }
+bool isMeterReport(LONG id) { return quillard::reports::runs(id, quillard::reports::kMeterReports); }
 
 // The gate of a report's record: above 0 names one meter.
 LONG gateOf(LONG id, const void* record) {
@@ -123,7 +124,9 @@ CString bookpageSQLReportMeter::meterStatement(kestraneCDatabase& d, LONG id, co
 // ---- the executor
 
 LONG bookpageSQLReportMeter::bookpageReportExecReport(LONG id, void* record) {
-    const bool meter = isMeterReport(id) && record && engine() && m_pDatabase;
+    const bool meter = isMeterReport(id) &&
+                       (record || !quillard::reports::readsRecord(id, quillard::reports::kMeterReports)) && engine() &&
+                       m_pDatabase;
     // "User" names one meter; without one nothing runs, and that is no failure.
     const CString sql = meter ? meterStatement(*m_pDatabase, id, record) : CString();
     return execReport(

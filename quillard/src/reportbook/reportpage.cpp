@@ -9,6 +9,7 @@
 #include "platform/winapi.h"
 #include "quillard/quillard.h"
 #include "quillard/quillardbookreport.h"
+#include "quillard/reportcatalogue.h"
 #include "reportframe.h"
 
 namespace frame = quillard::reportframe;
@@ -104,8 +105,13 @@ LONG reportPage::execReport(LONG id, bool runs, const ReportRun& run, LONG notRu
     LONG hr = notRun;
     LONG rows = 0;
     if (runs && m_pReport && sqlEngine)
-        hr = frame::watchedReport(m_pBook, sqlEngine, m_pReport.get(), id,
-                                  [&](frame::RunFrame& runFrame) { return run(runFrame, &rows); });
+        hr = frame::watchedReport(m_pBook, sqlEngine, m_pReport.get(), id, [&](frame::RunFrame& runFrame) {
+            // Every report only reads, and its writer takes the rows one by
+            // one: they stream from the database as the reports' table says,
+            // rather than the driver holding the whole result.
+            const frame::StreamedReads streamed(*sqlEngine, quillard::reports::streams(id));
+            return run(runFrame, &rows);
+        });
     frame::answer(m_pBook, m_rslt, request, hr, rows);
     return hr;
 }

@@ -10,6 +10,7 @@
 #include "brastow/bookmfcsqlbooksql.h"
 #include "brastow/booksql.h"
 #include "platform/winapi.h"
+#include "quillard/reportcatalogue.h"
 #include "quillard/reportfiles.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
@@ -66,7 +67,7 @@ const CodeReport* codeReport(LONG id) {
 
 LONG bookpageSQLReport::bookpageReportExecReport(LONG id, void* parm) {
     const CodeReport* report = codeReport(id);
-    return execReport(id, report || reportBuiltInCode(id), [&](RunFrame& frame, LONG* rows) {
+    return execReport(id, reportBuiltInCode(id), [&](RunFrame& frame, LONG* rows) {
         if (reportid::within(id, reportid::Certificates, reportid::CertificateOrders)) frame.keepResultShow();
         if (!report) return reportExecBuilt(id, parm, rows);
         const CString sql = report->sql(parm);
@@ -83,14 +84,11 @@ LONG bookpageSQLReport::bookpageReportExecReport(LONG id) {
     if (file && id == reportid::UsersGates) gate.reset(new (std::nothrow) _ReportIDUserGate);
     const bool noGate = file && id == reportid::UsersGates && !gate;
     return execReport(
-        id, file && !noGate,
+        id, file && !noGate && quillard::reports::runs(id, quillard::reports::kReportsFile),
         [&](RunFrame&, LONG* rows) {
             const CString name = CString(quillard::kReportFolder) + "\\" + file->name;
             m_pReport->reportSetFile(name.GetString());
             m_pReport->reportSetParm(gate.get());
-            // The labels' select only reads and each row becomes a label as
-            // it comes: its rows stream rather than the driver holding them.
-            const quillard::reportframe::StreamedReads streamed(*engine(), id == reportid::MailingLabels);
             return m_pReport->reportExecFromFile(rows);
         },
         noGate ? E_FAIL : E_UNEXPECTED);

@@ -23,6 +23,7 @@
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/quillardreport.h"
+#include "quillard/reportcatalogue.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportframe.h"
@@ -36,15 +37,9 @@ namespace {
 
 using brastow::numberText;
 
-// The reports of the page, and those that read their record.
-bool served(LONG id) {
-    return id == reportid::UserMeterReadings || id == reportid::InventoryTransfers ||
-           id == reportid::MeterOrdersDated ||
-           reportid::within(id, reportid::Certificates, reportid::CertificateHistory) ||
-           reportid::within(id, reportid::AccountStatus, reportid::LeaseCertificates) ||
-           reportid::within(id, reportid::HoldingsUsage, reportid::LeasesNoUsageLabels);
-}
-bool readsRecord(LONG id) { return served(id) && id < reportid::HoldingsUsage; }
+// The reports of the page, and those that read their record: the reports' table's.
+bool served(LONG id) { return quillard::reports::runs(id, quillard::reports::kUserReports); }
+bool readsRecord(LONG id) { return quillard::reports::readsRecord(id, quillard::reports::kUserReports); }
 
 using frame::Runs;
 

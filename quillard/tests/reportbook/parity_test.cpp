@@ -2,17 +2,22 @@
 // as on SQLite for the same district: each button of each page pressed as a
 // clerk presses it (the Reports page over each kind of list, as holders and
 // not; the User and Meter Reports pages for holders and meters spread over
-// their lists), the result view's text compared byte for byte, with the
-// pages' own lists and the dialogs the buttons open.
+// their lists; the buttons a page keeps hidden run as its commands), the
+// result view's text compared byte for byte, with the pages' own lists and
+// the dialogs the buttons open. Every report of the reports' table that a
+// page runs must be printed by the walk, and no line wider than a page.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "bookpageassessment.h"
 #include "bookpagesqlreport.h"
 #include "brastow/bookedit.h"
 #include "brastow/booklistsql.h"
@@ -23,6 +28,7 @@
 #include "platform/mfc.h"
 #include "platform/paths.h"
 #include "quillard/quillardreport.h"
+#include "quillard/reportcatalogue.h"
 #include "quillard/reportfiles.h"
 #include "quillard/reportids.h"
 #include "testsupport/desktop.h"
@@ -55,6 +61,14 @@ bool isPushButton(HWND w, const char* kind) {
         if (!std::strcmp(caption, left)) return false;
     return true;
 }
+// The widest line a report may print: the result view's line holds 100
+// characters, a label sheet's 107 (its blanks to the next label's column
+// take a few more); a report wider than the line keeps to its narrow
+// layout's narrowest widths.
+constexpr size_t kWidestLine = 160;
+// A sheet of labels prints no column titles, so no report marker.
+bool printsTitles(LONG id) { return !quillard::reportid::isLabels(id); }
+
 bool isCalendar(HWND, const char* kind) {
     return !std::strcmp(kind, "SysMonthCal32") || !std::strcmp(kind, "SysDateTimePick32");
 }
@@ -62,6 +76,9 @@ bool isCalendar(HWND, const char* kind) {
 class Walk {
 public:
     Walk(kdb::Dialect dialect, TestDesktop& desk) : desk_(desk), db_(quillardtest::parity::districtOn(dialect)) {
+        // A delivery on the day the test clock stands at, which the Reports
+        // page's calendars show when its volumes are asked for.
+        quillardtest::District(db_, quillardtest::District::kEmpty).volume(2, 1, 7.25, "2026-01-07 12:00:00", "today");
         data_ = std::make_unique<quillardtest::DataBook>(db_);
         EXPECT_TRUE(
             frame_.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1120, 760), nullptr, 0));
@@ -99,7 +116,7 @@ public:
         listedPage("User Reports", 1020, 1025);
         listedPage("Meter Reports", 1320, 1025);
         page("Assessments/Billing", "");
-        hiddenReports();
+        holders("Assessments/Billing", bookpageAssessment::kUser);
         for (const auto& f : std::filesystem::directory_iterator(folder))
             if (!before.count(f.path())) std::filesystem::remove(f.path());
         return std::move(shown_);
@@ -131,7 +148,9 @@ private:
             seen_.clear();
             if (report_->pPageRslt->pRichEdit) report_->pPageRslt->pRichEdit->outputClear();
             const std::string said = quietly(desk_, [&] { page.click(id); });
-            shown_.emplace_back(as + caption, said + seen_ + resultText());
+            const std::string text = resultText();
+            noteReports(as + caption, text);
+            shown_.emplace_back(as + caption, said + seen_ + text);
         }
     }
     void page(const char* caption, const std::string& as) {
@@ -151,6 +170,7 @@ private:
                 shown_.emplace_back(as + "list", said + listsOf(p.hwnd()));
                 pressEach(p, "Reports", as);
             }
+        pressHidden(p, "Reports", "Reports: ");
     }
     // A page of holders or meters: its list found whole, then its reports for
     // entries spread over it.
@@ -170,22 +190,61 @@ private:
             });
             shown_.emplace_back(std::string(caption) + " #" + std::to_string(at) + " " + entry, said);
             pressEach(p, caption, std::string(caption) + " #" + std::to_string(at) + ": ");
+            if (k == 0) pressHidden(p, caption, std::string(caption) + " #" + std::to_string(at) + ": ");
+        }
+    }
+    // A page whose holder box fills as it drops down from the typed start:
+    // its reports for a few holders spread over what "a" finds.
+    void holders(const char* caption, int box) {
+        constexpr size_t kHolders = 3;
+        const auto open = [&](Dialog& p) {
+            Dialog(frame_.m_hWnd).select(kReportId, caption);
+            p.type(box, "a");
+            SendMessage(p.hwnd(), WM_COMMAND, MAKEWPARAM(box, CBN_DROPDOWN), 0);
+        };
+        Dialog p = quillardtest::pageOnView(*report_);
+        std::string said = quietly(desk_, [&] { open(p); });
+        shown_.emplace_back(std::string(caption) + " holders", said + listsOf(p.hwnd()));
+        const size_t count = p.items(box).size();
+        const size_t picks = count < kHolders ? count : kHolders;
+        for (size_t k = 0; k < picks; ++k) {
+            const size_t at = k * count / picks;
+            const std::string entry = p.items(box).at(at);
+            said = quietly(desk_, [&] {
+                open(p);
+                p.choose(box, entry);
+            });
+            const std::string as = std::string(caption) + " holder #" + std::to_string(at);
+            shown_.emplace_back(as + " " + entry, said);
+            pressEach(p, caption, as + ": ");
+        }
+    }
+    // The report buttons the page keeps hidden (the mailing labels, the
+    // invalid lease inventory, the itemized and scheduled orders, the
+    // holders' certificates and usage labels), each run once as the page's
+    // command, as the page's state stands.
+    void pressHidden(Dialog& page, const char* caption, const std::string& as) {
+        std::vector<int> hidden;
+        quillardtest::parity::eachControl(page.hwnd(), [&](HWND w, const char* kind, int id) {
+            const bool shown = (static_cast<DWORD>(GetWindowLong(w, GWL_STYLE)) & WS_VISIBLE) != 0;
+            if (!shown && isPushButton(w, kind)) hidden.push_back(id);
+        });
+        for (int id : hidden) {
+            quietly(desk_, [&] { Dialog(frame_.m_hWnd).select(kReportId, caption); });
+            char text[128] = {};
+            GetWindowText(page.control(id), text, sizeof text);
+            seen_.clear();
+            if (report_->pPageRslt->pRichEdit) report_->pPageRslt->pRichEdit->outputClear();
+            const std::string said = quietly(desk_, [&] {
+                SendMessage(page.hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+                desk_.pump();
+            });
+            const std::string shown = resultText();
+            noteReports(as + "hidden " + text, shown);
+            shown_.emplace_back(as + "hidden " + text, said + seen_ + shown);
         }
     }
     // The result page's view, whichever kind the run left: text, or a list's rows.
-    // The reports whose buttons the Reports page keeps hidden, run as the
-    // page runs them: the mailing labels and the invalid lease inventory.
-    void hiddenReports() {
-        auto* reports = dynamic_cast<bookpageSQLReport*>(report_->m_pPageReport);
-        ASSERT_NE(reports, nullptr);
-        for (LONG id : {quillard::reportid::MailingLabels, quillard::reportid::InvalidLeaseInventory}) {
-            if (report_->pPageRslt->pRichEdit) report_->pPageRslt->pRichEdit->outputClear();
-            LONG hr = S_OK;
-            const std::string said = quietly(desk_, [&] { hr = reports->bookpageReportExecReport(id); });
-            shown_.emplace_back("Reports, hidden report " + std::to_string(id),
-                                said + "result " + std::to_string(hr) + "\n" + resultText());
-        }
-    }
     std::string resultText() const {
         BookPageSQLRslt& result = *report_->pPageRslt;
         CString text;
@@ -198,6 +257,25 @@ private:
         return text.str();
     }
 
+public:
+    // The reports whose column titles a press printed (their markers), and
+    // the widest line printed with the press that printed it.
+    const std::set<LONG>& printed() const { return printed_; }
+    const std::pair<size_t, std::string>& widest() const { return widest_; }
+
+private:
+    void noteReports(const std::string& press, const std::string& text) {
+        for (size_t at = text.find("[-["); at != std::string::npos; at = text.find("[-[", at + 3))
+            printed_.insert(std::atol(text.c_str() + at + 3));
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find_first_of("\r\n", start);
+            if (end == std::string::npos) end = text.size();
+            if (end - start > widest_.first) widest_ = {end - start, press};
+            start = end + 1;
+        }
+    }
+
     TestDesktop& desk_;
     TestDatabase db_;
     std::unique_ptr<quillardtest::DataBook> data_;
@@ -205,13 +283,33 @@ private:
     std::unique_ptr<quillardReport> report_;
     Shown shown_;
     std::string seen_;  // what the dialogs of the press showed
+    std::set<LONG> printed_;
+    std::pair<size_t, std::string> widest_{0, ""};
 };
 
 TEST(ReportParity, EveryReportShowsTheSameOnBothDatabases) {
     if (!TestDatabase::postgresAvailable()) GTEST_SKIP() << "no PostgreSQL cluster";
     TestDesktop desk;
-    quillardtest::parity::expectAlikeOnBoth("report book", 40,
-                                            [&](kdb::Dialect dialect) { return Walk(dialect, desk).run(); });
+    std::map<kdb::Dialect, std::set<LONG>> printed;
+    quillardtest::parity::expectAlikeOnBoth("report book", 40, [&](kdb::Dialect dialect) {
+        Walk walk(dialect, desk);
+        Shown shown = walk.run();
+        printed[dialect] = walk.printed();
+        // No report prints a line a page cannot hold: a report without its
+        // layout table prints its text columns as wide as the driver
+        // declares them, lines past a thousand characters.
+        EXPECT_LE(walk.widest().first, kWidestLine) << walk.widest().second;
+        return shown;
+    });
+    // Every report a page runs was printed by the walk: the reports' table
+    // is the list; a report a page's button no longer reaches (an executor
+    // that left it out) prints nothing on either database alike.
+    for (const quillard::reports::Report& r : quillard::reports::kReports) {
+        if (r.runners == quillard::reports::kNone || !printsTitles(r.id)) continue;
+        for (const auto& [dialect, ids] : printed)
+            EXPECT_TRUE(ids.count(r.id)) << "report " << r.id << " was not printed on "
+                                         << (dialect == kdb::Dialect::SQLite ? "SQLite" : "PostgreSQL");
+    }
 }
 
 }  // namespace reportparity

@@ -17,6 +17,7 @@
 #include "databaseobjecttest.h"
 #include "databook.h"
 #include "district.h"
+#include "platform/dbconnection.h"
 #include "platform/mfc.h"
 #include "quillard/quillardreport.h"
 #include "testsupport/desktop.h"
@@ -81,6 +82,9 @@ protected:
         testsupport::Dialog(frame.m_hWnd).select(kReportId, "Recorded");
         return page;
     }
+    // The streaming connection the reports run on, made and back in the pool
+    // before statements are counted: its own start is none of a report's.
+    void streamingConnectionMade() { plat::db::Pool::checkout(plat::db::streamingForm(db().connectStr())); }
     // Clicks the book's tab with this caption.
     void showPage(const char* caption) { testsupport::Dialog(frame.m_hWnd).select(kReportId, caption); }
 

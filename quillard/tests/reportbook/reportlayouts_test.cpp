@@ -336,6 +336,7 @@ TEST_P(Layouts, EveryHoldersCertificatesReadInStatementsThatDoNotGrowWithThem) {
     r.database = &database();
     r.certificateID = 0;
     std::vector<long long> statements;
+    streamingConnectionMade();
     for (int upTo : {8, 40}) {
         add(upTo);
         const long long before = plat::db::statementsRun();
@@ -379,6 +380,7 @@ TEST_P(Layouts, OneHoldersCertificatesReadInStatementsThatDoNotGrowWithThem) {
         r.userID = listed;
         r.certificateID = 0;
         std::vector<long long> statements;
+        streamingConnectionMade();
         for (int upTo : {3, 12}) {
             add(upTo);
             const long long before = plat::db::statementsRun();
@@ -486,6 +488,7 @@ TEST_P(Layouts, HolderListsReadTheirNamesAndSourcesInStatementsThatDoNotGrowWith
         std::vector<long long> statements;
     };
     List lists[] = {{reportid::HoldingsNoUsage, &usage, {}}, {reportid::LeaseCertificates, &everyone, {}}};
+    streamingConnectionMade();
     for (int upTo : {8, 40}) {
         add(upTo);
         for (List& list : lists) {

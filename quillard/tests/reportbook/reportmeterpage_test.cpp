@@ -533,6 +533,7 @@ TEST_P(MeterReportsTest, ABalanceOverEveryMeterRunsTheSameStatementsForAFewReadi
     // own, run the same statements, and the last one shows its total.
     _ReportIDMeter all = readings(-1);
     std::vector<long long> statements;
+    streamingConnectionMade();
     for (int more : {0, 45}) {
         for (int i = 0; i < more; ++i) {
             const LONG reading = district->reading(kGate9, {.reading = 100.0 + i,
