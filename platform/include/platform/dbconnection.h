@@ -134,7 +134,8 @@ struct DbError {
 struct Entry;  // the pool's record of one database
 struct Driver;
 class Statement;
-struct WatchedCall;  // a watched call, shared by the threads that run and cancel it (watchedcall.cpp)
+// A statement's watched call, shared by the threads that run and cancel it (watchedcall.cpp).
+struct WatchedCall;
 struct FileHold;  // a connection's hold on its database file (pool.cpp)
 
 // One open ODBC connection. Lent out by the pool; never shared between two
@@ -184,7 +185,7 @@ public:
     // whose driver is still in a step, Statement::handOverClose), or a
     // cancel sent until its call answered (Statement::cancel): the next
     // statement of the connection, and its end, wait for it; a statement
-    // let go of meanwhile hands its free over after it.
+    // let go of meanwhile hands its free over after it (watchedcall.cpp).
     class Closing;
 
 private:
