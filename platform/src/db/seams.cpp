@@ -32,8 +32,17 @@ struct Seams {
     long cancelsSent = 0;
 };
 Seams& theSeams() {
-    static Seams* const seams = new Seams;
-    return *seams;
+    static Seams* const kept = new Seams;
+    return *kept;
+}
+// How many of the turns at `at` are still to hold (under `m`).
+int& stillToHold(Seams& s, seams::Hold at) {
+    return at == seams::Hold::Call ? s.holdCalls : at == seams::Hold::Free ? s.holdFrees : s.holdCancels;
+}
+void holdNext(seams::Hold at) {
+    Seams& s = theSeams();
+    std::lock_guard lock(s.m);
+    ++stillToHold(s, at);
 }
 // Takes one of `count` when there is one.
 bool takeOne(std::atomic<int>& count) { return count > 0 && count.fetch_sub(1) > 0; }
@@ -56,7 +65,7 @@ int holdCloseFor() { return theSeams().holdClose.exchange(0); }
 void holdIfAsked(Hold at) {
     Seams& s = theSeams();
     std::unique_lock lock(s.m);
-    int& held = at == Hold::Call ? s.holdCalls : at == Hold::Free ? s.holdFrees : s.holdCancels;
+    int& held = stillToHold(s, at);
     if (held == 0) return;
     --held;
     const unsigned long releases = s.releases;
@@ -104,21 +113,9 @@ void rememberFreshChecks(bool on) { theSeams().rememberFresh = on; }
 void askAfterCall(int calls) { theSeams().askAfterCall = calls > 0 ? calls : 0; }
 void answerAsCancelled() { ++theSeams().answerAsCancelled; }
 void holdClose(int calls) { theSeams().holdClose = calls > 0 ? calls : 0; }
-void holdCall() {
-    Seams& s = theSeams();
-    std::lock_guard lock(s.m);
-    ++s.holdCalls;
-}
-void holdFree() {
-    Seams& s = theSeams();
-    std::lock_guard lock(s.m);
-    ++s.holdFrees;
-}
-void holdCancel() {
-    Seams& s = theSeams();
-    std::lock_guard lock(s.m);
-    ++s.holdCancels;
-}
+void holdCall() { holdNext(seams::Hold::Call); }
+void holdFree() { holdNext(seams::Hold::Free); }
+void holdCancel() { holdNext(seams::Hold::Cancel); }
 void releaseCall() {
     Seams& s = theSeams();
     {
