@@ -7,15 +7,15 @@
 // ahead) runs the driver's call on a worker while the calling thread asks
 // its watch (`goesOn`: the caller's, or the run beat) every kWatchMillis.
 // The calling thread, the call's worker and the cancel's worker share one
-// WatchedCall; each turn below is made under its lock (WatchedCall::m) unless
-// said otherwise, and told by its one condition (WatchedCall::changed).
+// WatchedCall; each turn below after the first is made under its lock
+// (WatchedCall::m), and told by its one condition (WatchedCall::changed).
 //
 //   sent        The calling thread hands the driver's call to a worker
 //               (startOnWorker; with no thread to be had it runs it itself,
 //               unwatched, and gives it back) and marks the connection
 //               running: no other statement may use it. It waits on the
-//               condition, and asks the watch, outside the lock, each time
-//               kWatchMillis pass without an answer.
+//               condition, and asks the watch, with the lock let go, each
+//               time kWatchMillis pass without an answer.
 //   cancelled   The watch said no (or threw) before the call answered: the
 //               calling thread sets `cancelSent`, stops the rows read ahead
 //               and starts the cancel (Statement::cancel; SQLite's first
@@ -35,14 +35,15 @@
 //               frees the handle, without the lock, once the connection's
 //               closes before it are done (the cancel's last send among
 //               them), and writes how the call ended to the diagnostic log.
-//   given back  The calling thread, without the lock (the worker touches the
-//               call no more), marks the connection free and answers: the
-//               driver's answer through `then`; stopped by the cancel (or a
-//               read that answered as it came), the handle let go of on a
-//               thread of its own (handOverClose) and HY008; a change that
-//               answered made, as made; left, HY008, and a new handle for the
-//               statement's next execute. The watch's exception is thrown
-//               again here.
+//   given back  The calling thread, without the lock (the worker writes
+//               nothing it reads any more, and touches nothing of the
+//               statement but, left, its handle), marks the connection free
+//               and answers: the driver's answer through `then`; stopped by
+//               the cancel (or a read that answered as it came), the handle
+//               let go of on a worker (handOverClose) and HY008; a change the
+//               cancel came too late for, as made; left, HY008, and a new
+//               handle for the statement's next execute. An exception of the
+//               watch is thrown again here.
 //
 //   sent ─► answered ─► given back
 //     └─► cancelled ─► answered ─► given back
