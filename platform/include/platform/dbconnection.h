@@ -30,6 +30,7 @@
 #include "platform/dbcolumns.h"
 #include "platform/dbdialect.h"
 #include "platform/dbexception.h"
+#include "platform/dbfaults.h"
 
 class CDatabase;
 
@@ -133,6 +134,8 @@ struct DbError {
 struct Entry;  // the pool's record of one database
 struct Driver;
 class Statement;
+// A statement's watched call, shared by the threads that run and cancel it (watchedcall.cpp).
+struct WatchedCall;
 struct FileHold;  // a connection's hold on its database file (pool.cpp)
 
 // One open ODBC connection. Lent out by the pool; never shared between two
@@ -182,7 +185,7 @@ public:
     // whose driver is still in a step, Statement::handOverClose), or a
     // cancel sent until its call answered (Statement::cancel): the next
     // statement of the connection, and its end, wait for it; a statement
-    // let go of meanwhile hands its free over after it.
+    // let go of meanwhile hands its free over after it (watchedcall.cpp).
     class Closing;
 
 private:
@@ -341,39 +344,7 @@ private:
 // a step fails.
 bool applyMissingSteps(Connection& connection, const Schema& schema);
 
-// Test seam for units of work: the n-th statement executed from now (1: the
-// next) fails as if the database had refused it, through the same error path
-// (error() set, the connection's unit marked); the ones after it run. Off (0)
-// unless a test sets it; nothing in the system does.
-namespace faults {
-void failStatement(long n);
-void off();
-// Whether the armed statement was reached and failed, and its SQL.
-bool fired();
-std::string firedSql();
-// The next watched closeResult keeps the driver's close waiting until its
-// `meanwhile` has been called `calls` times: a driver slow to free a long
-// result, made countable.
-void holdClose(int calls);
-// The next `calls` watched driver calls ask their watch first just after the
-// driver has answered: a "no" that comes as the statement ends. off() ends it.
-void askAfterCall(int calls);
-// The next watched call's worker waits before the driver's call until
-// releaseCall() (or off()): a driver that is slow to answer its cancel.
-// Called again before that call came, the one after it waits too.
-void holdCall();
-void releaseCall();
-// A SQLite file is remembered clean (after its quick check, or as the
-// process's last connection to it closes) only once the file system's clock
-// has moved past its last change (a later change in the same step of the
-// clock would not show); this remembers it for a file just written too.
-// off() ends it.
-void rememberFreshChecks(bool on);
-// A read-only desk's word check (refusedAtReadOnlyDesk) lets every text
-// through to the database, whose own walls alone hold: what a test
-// compares the check's verdict with. off() ends it.
-void passWordCheck(bool on);
-}  // namespace faults
+// The test seams (faults::) are in platform/dbfaults.h.
 
 // How many statements this process has sent to a database (every execute and
 // run, the failed ones too): what a test counts to see how many statements a
@@ -564,13 +535,14 @@ private:
     bool fetchAhead();                              // the next row of the block, reading the next block when it is done
     // Runs `call` (the driver's work) on a worker thread while this one asks
     // `goesOn` every kWatchMillis, cancelling it on a "no"; `then` takes
-    // what the driver answered when it was not cancelled.
+    // what the driver answered when it was not cancelled. The turns a call
+    // takes, and which thread makes each, are at the head of watchedcall.cpp.
     bool watched(const std::function<short()>& call, const std::function<bool()>& goesOn,
                  const std::function<bool(short)>& then);
-    // A watched call's state, shared with its worker and its cancel's (statement.cpp).
-    struct Watched;
-    // Cancels the watched call, and again until it has answered (statement.cpp).
-    void cancel(const std::shared_ptr<Watched>& call);
+    // Cancels the watched call, and again until it has answered.
+    void cancel(const std::shared_ptr<WatchedCall>& call);
+    // The cancel's word to a worker reading rows ahead: no further row.
+    void stopReadingAhead();
     std::function<bool(short)> finishing() {
         return [this](short rc) { return finish(rc); };
     }

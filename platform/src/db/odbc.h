@@ -2,9 +2,7 @@
 // would otherwise declare BOOL, HWND and ULONG their own way; and what the
 // database's sources share beside them.
 #pragma once
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 
 #include "platform/dbconnection.h"
 #include "platform/handles.h"
@@ -52,31 +50,4 @@ DbError readError(SQLSMALLINT handleType, SQLHANDLE handle, SQLRETURN rc);
 // stores) and never stops the statement, whatever the beat answers. Empty
 // without a beat.
 std::function<bool()> beatThroughCommit();
-
-// A driver call on a connection handed to a thread of its own (a close, a
-// cancel sent until its call answered): done once it has ended. The
-// connection's next statement waits for it (Connection::awaitClosing); one
-// handed over after it waits for it on its own thread.
-class Connection::Closing {
-public:
-    void done() {
-        std::lock_guard lock(m_);
-        done_ = true;
-        ended_.notify_all();
-    }
-    void wait() {
-        std::unique_lock lock(m_);
-        ended_.wait(lock, [this] { return done_; });
-    }
-
-private:
-    std::mutex m_;
-    std::condition_variable ended_;
-    bool done_ = false;
-};
-
-// Starts `task` on a free worker of this thread (up to four kept while the
-// thread lives), or on a thread of its own when all are busy: this thread
-// never waits for a worker. False when no thread could be had.
-bool startOnWorker(const std::function<void()>& task);
 }  // namespace plat::db

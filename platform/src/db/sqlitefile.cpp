@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +16,7 @@
 
 #include "platform/dbconnection.h"
 #include "platform/profile.h"
+#include "seams.h"
 
 namespace plat::db {
 
@@ -70,8 +70,6 @@ std::string quickCheck(Connection& connection, const std::string& file) {
     std::replace(message.begin(), message.end(), '\n', ' ');
     return named(file) + " cannot be read: " + message;
 }
-
-std::atomic<bool> g_rememberFresh{false};
 
 bool later(const timespec& a, const timespec& b) {
     return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
@@ -128,7 +126,7 @@ timespec fileClock(const std::string& file) {
 // the same step of a coarse clock would not). None when the file is not
 // there, its journals hold pages, or the clock has not moved past.
 std::optional<FileState> settledStateOf(const std::string& file) {
-    if (g_rememberFresh) return stateOf(file);
+    if (seams::rememberFresh()) return stateOf(file);
     // The clock read first: a write after the state is read is stamped no
     // earlier than it.
     const timespec now = fileClock(file);
@@ -191,10 +189,6 @@ std::string sqliteWrittenState(const std::string& file) {
     }
     return state;
 }
-
-namespace faults {
-void rememberFreshChecks(bool on) { g_rememberFresh = on; }
-}  // namespace faults
 
 std::string sqliteFileProblem(const std::string& file) {
     std::ifstream in(file, std::ios::binary);

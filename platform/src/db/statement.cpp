@@ -3,62 +3,23 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "odbc.h"
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
-#include "platform/dbfaults.h"
 #include "platform/diaglog.h"
 #include "platform/sqlrewrite.h"
-#include "platform/worker.h"
+#include "seams.h"
 
 namespace plat::db {
 
 static_assert(sizeof(SQLLEN) == sizeof(long), "Statement::Param keeps its indicator as a long");
 
 namespace {
-std::atomic<long> g_faultIn{0};  // statements until the armed one; 0: off
-std::mutex g_faultMutex;
-bool g_faultFired = false;
-std::string g_faultSql;
-std::atomic<int> g_holdClose{0};
-std::atomic<bool> g_passWordCheck{false};
-std::atomic<int> g_askAfterCall{0};
-std::atomic<int> g_answerAsCancelled{0};
-std::mutex g_holdCallMutex;
-std::condition_variable g_holdCallEnded;
-int g_holdNextCalls = 0;           // calls still to hold
-int g_holdNextFrees = 0;           // statements handed over still to hold
-int g_holdNextCancels = 0;         // cancels sent on a thread of their own still to hold
-unsigned long g_callReleases = 0;  // releaseCall()s so far
-std::mutex g_cancelsMutex;
-std::condition_variable g_cancelSent;
-long g_cancelsSent = 0;  // cancels sent so far (faults::cancelsSent)
-// Test seams (faults::holdCall, faults::holdFree): the thread waits here
-// before the driver's call, or before its free of a statement handed over.
-void holdIfAsked(int& held) {
-    std::unique_lock lock(g_holdCallMutex);
-    if (held == 0) return;
-    --held;
-    const unsigned long releases = g_callReleases;
-    g_holdCallEnded.wait(lock, [&] { return g_callReleases != releases; });
-}
-void holdCancelIfAsked() { holdIfAsked(g_holdNextCancels); }
-void noteCancelSent() {
-    {
-        std::lock_guard lock(g_cancelsMutex);
-        ++g_cancelsSent;
-    }
-    g_cancelSent.notify_all();
-}
 std::atomic<long long> g_statementsRun{0};
 SQLRETURN execDirect(SQLHSTMT h, std::string& sql) {
     return SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(sql.data()), static_cast<SQLINTEGER>(sql.size()));
@@ -198,102 +159,7 @@ bool mayWrite(std::string_view sql) {
 }
 
 constexpr const char* kBusyMessage = "The connection is running a statement; nothing else may use it until it ends.";
-
-// Whether this statement is the armed one.
-bool armedFault(const std::string& sql) {
-    if (g_faultIn.load(std::memory_order_relaxed) <= 0 || --g_faultIn != 0) return false;
-    std::lock_guard lock(g_faultMutex);
-    g_faultFired = true;
-    g_faultSql = sql;
-    return true;
-}
 }  // namespace
-
-// The threads that run the driver calls this thread hands them, kept while
-// this thread lives: a watched statement costs a hand-over, not a thread's
-// start (a report's run makes thousands). Mostly the first does them all; a
-// worker is busy while a cancelled call left to it is still in its driver
-// (of any connection), or while a call it runs makes a watched call of its
-// own, and the next free one (or one made now) takes the call.
-namespace {
-constexpr size_t kWorkersKept = 4;
-thread_local std::vector<std::unique_ptr<plat::Worker>> t_workers;
-}  // namespace
-
-// Starts `task` on a free worker of this thread, or, when all those kept
-// are busy, on a thread nobody waits for. This thread never waits for a
-// worker: not for its lock (a worker may hold it, between two pieces of
-// work, while it waits for a processor), not for the end of its turn, never
-// to join one whose driver works. False when no thread could be had.
-bool startOnWorker(const std::function<void()>& task) {
-    for (const auto& w : t_workers)
-        if (w->tryStart(task)) return true;
-    if (t_workers.size() < kWorkersKept) {
-        auto made = std::make_unique<plat::Worker>();
-        if (made->tryStart(task)) {
-            t_workers.push_back(std::move(made));
-            return true;
-        }
-    }
-    return plat::startDetached(task);
-}
-
-namespace faults {
-void failStatement(long n) {
-    std::lock_guard lock(g_faultMutex);
-    g_faultFired = false;
-    g_faultSql.clear();
-    g_faultIn = n > 0 ? n : 0;
-}
-void off() {
-    failStatement(0);
-    rememberFreshChecks(false);
-    askAfterCall(0);
-    g_answerAsCancelled = 0;
-    releaseCall();
-    passWordCheck(false);
-}
-bool fired() {
-    std::lock_guard lock(g_faultMutex);
-    return g_faultFired;
-}
-std::string firedSql() {
-    std::lock_guard lock(g_faultMutex);
-    return g_faultSql;
-}
-void holdClose(int calls) { g_holdClose = calls > 0 ? calls : 0; }
-void passWordCheck(bool on) { g_passWordCheck = on; }
-void askAfterCall(int calls) { g_askAfterCall = calls > 0 ? calls : 0; }
-void answerAsCancelled() { ++g_answerAsCancelled; }
-void holdCall() {
-    std::lock_guard lock(g_holdCallMutex);
-    ++g_holdNextCalls;
-}
-void holdFree() {
-    std::lock_guard lock(g_holdCallMutex);
-    ++g_holdNextFrees;
-}
-void holdCancel() {
-    std::lock_guard lock(g_holdCallMutex);
-    ++g_holdNextCancels;
-}
-void releaseCall() {
-    std::lock_guard lock(g_holdCallMutex);
-    g_holdNextCalls = 0;
-    g_holdNextFrees = 0;
-    g_holdNextCancels = 0;
-    ++g_callReleases;
-    g_holdCallEnded.notify_all();
-}
-long cancelsSent() {
-    std::lock_guard lock(g_cancelsMutex);
-    return g_cancelsSent;
-}
-bool awaitCancelsSent(long n) {
-    std::unique_lock lock(g_cancelsMutex);
-    return g_cancelSent.wait_for(lock, std::chrono::seconds(60), [n] { return g_cancelsSent >= n; });
-}
-}  // namespace faults
 
 RunBeat setRunBeat(RunBeat beat) {
     RunBeat before = std::move(t_beat.beat);
@@ -355,12 +221,6 @@ Statement& Connection::prepared(std::string_view sql) {
     return kept;
 }
 
-void Connection::awaitClosing() {
-    if (!closing_) return;
-    closing_->wait();
-    closing_.reset();
-}
-
 Statement::Statement(Connection& connection) : connection_(connection) {
     if (connection.running_) throw CDBException(SQL_ERROR, "HY010", 0, kBusyMessage);
     allocate();
@@ -377,30 +237,6 @@ void Statement::allocate() {
         throw error.exception();
     }
     hstmt_ = h;
-}
-
-void Statement::handOverClose() {
-    ahead_.reset();
-    if (!hstmt_) return;
-    const SQLHSTMT h = hstmt_;
-    // A close of the connection handed over before this one ends first, on
-    // the thread of this one: this thread waits for neither.
-    const std::shared_ptr<Connection::Closing> before = std::move(connection_.closing_);
-    auto closing = std::make_shared<Connection::Closing>();
-    if (!startOnWorker([h, closing, before] {
-            if (before) before->wait();
-            holdIfAsked(g_holdNextFrees);
-            SQLFreeStmt(h, SQL_CLOSE);
-            SQLFreeHandle(SQL_HANDLE_STMT, h);
-            closing->done();
-        })) {
-        if (before) before->wait();  // no thread to be had
-        SQLFreeHandle(SQL_HANDLE_STMT, h);
-    } else {
-        connection_.closing_ = std::move(closing);
-    }
-    hstmt_ = nullptr;
-    preparedByDriver_ = false;
 }
 
 Statement::~Statement() {
@@ -550,14 +386,14 @@ bool Statement::bindAndArm() {
     // (asked once for a text the driver keeps prepared).
     const bool ends = (connection_.callsPrepared() && sql_.find(';') != std::string::npos) ||
                       (!preparedByDriver_ && connection_.engineReadsMoreThanOne(sql_));
-    if (ends || (connection_.readOnly_ && changesMode_ && !g_passWordCheck)) {
+    if (ends || (connection_.readOnly_ && changesMode_ && !seams::passWordCheck())) {
         params_.clear();
         plat::diag::log("database: refused on a read-only workstation: %s", sql_.c_str());
         error_ = {SQL_ERROR, "25006", 0, kReadOnlyRefusal};
         connection_.noteFailure(error_);
         return false;
     }
-    if (armedFault(sql_)) {
+    if (seams::failsNow(sql_)) {
         params_.clear();
         error_ = {SQL_ERROR, "HY000", 0, "statement failed on purpose (test fault)"};
         connection_.noteFailure(error_);
@@ -674,260 +510,8 @@ struct Statement::Ahead {
     DbError error;
 };
 
-// What a watched call, the thread waiting for it and its cancel share. The
-// worker keeps it when the waiting thread has gone on from a cancelled call
-// (`left`): the statement is then the worker's to end.
-struct Statement::Watched {
-    std::mutex m;
-    std::condition_variable ended;
-    std::condition_variable answered;    // the cancel's: the call has answered
-    std::condition_variable cancelCame;  // test seam (faults::answerAsCancelled)
-    bool done = false;
-    bool cancelSent = false;
-    bool left = false;
-    int columnsLeft = 0;  // after a cancel: the result's columns, -1 when it is gone
-    SQLRETURN rc = SQL_ERROR;
-    std::shared_ptr<Connection::Closing> closing;  // set when left
-    std::shared_ptr<Connection::Closing> before;   // a close of the connection handed over before it was left
-};
-
-// Called under the call's lock. A cancel that comes before the statement has
-// begun in the database is lost: psqlODBC sends none before its execute has
-// begun, PostgreSQL's server cancels only a query it is running, SQLite's
-// interrupt is a no-op before the engine's step. The call then ran its
-// statement whole, and an endless one held the connection for good. So a
-// worker sends it again while the call is still in its driver: after
-// kWatchMillis, the pause doubling up to kCancelAgainMillis (each of
-// PostgreSQL's is a connection to the server). SQLite's interrupt is made
-// under the call's lock, never after the call answered: it would stay with
-// the connection and fail its next statement. PostgreSQL's waits for the
-// server, so it is sent outside it, the first at once and never on this
-// thread; one that reaches the server after the call answered finds it
-// waiting for a command and is dropped there. The connection's closes are
-// chained after the last one: the statement's handle is freed, and the
-// connection's next statement runs, only once it is done.
-void Statement::cancel(const std::shared_ptr<Watched>& call) {
-    Connection& c = connection_;
-    const bool byDriver = c.cancelsByDriver();
-    if (!byDriver) {
-        if (!c.interruptEngine()) return;  // nothing reaches SQLite's engine
-        noteCancelSent();
-    }
-    const SQLHSTMT h = hstmt_;
-    std::shared_ptr<Connection::Closing> before = std::move(c.closing_);
-    auto sent = std::make_shared<Connection::Closing>();
-    const bool started = startOnWorker([&c, h, call, byDriver, before, sent] {
-        holdCancelIfAsked();
-        std::unique_lock lock(call->m);
-        bool now = byDriver;
-        for (int pause = kWatchMillis; !call->done; pause = std::min(pause * 2, kCancelAgainMillis)) {
-            if (now) {
-                if (byDriver) {
-                    lock.unlock();
-                    SQLCancel(h);
-                    lock.lock();
-                } else {
-                    c.interruptEngine();
-                }
-                noteCancelSent();
-            }
-            now = true;
-            call->answered.wait_for(lock, std::chrono::milliseconds(pause), [&] { return call->done; });
-        }
-        lock.unlock();
-        if (before) before->wait();
-        sent->done();
-    });
-    if (!started) {
-        c.closing_ = std::move(before);
-        if (byDriver) {
-            SQLCancel(h);  // no thread to be had
-            noteCancelSent();
-        }
-        return;
-    }
-    c.closing_ = std::move(sent);
-}
-
-// Runs `call` (the driver's execute) on a worker thread while this one asks
-// `goesOn` every kWatchMillis; a "no" cancels it in the driver. A driver
-// still in its step kLeaveAfterMillis after the cancel (a sort or a merge of
-// its files that does not look at the cancel, or a statement its cancel
-// missed) is left to end there: the call answers cancelled at once and the
-// worker lets go of the statement.
-bool Statement::watched(const std::function<short()>& call, const std::function<bool()>& goesOn,
-                        const std::function<bool(short)>& then) {
-    // The worker touches the statement handle only by `call` and, after a
-    // cancel, to see whether the call left a result (or, left with it, to
-    // end it); the cancel only while the call has not answered (the driver's
-    // cancel of a statement at rest closes its result), PostgreSQL's one
-    // reaching the driver as it answers aside. `call` holds what it works
-    // on, never this object.
-    const auto state = std::make_shared<Watched>();
-    const SQLHSTMT h = hstmt_;
-    // Test seam: the driver answers just as its cancel comes.
-    const bool crossing = g_answerAsCancelled > 0 && g_answerAsCancelled.fetch_sub(1) > 0;
-    auto task = [state, call, h, crossing] {
-        holdIfAsked(g_holdNextCalls);
-        const SQLRETURN r = call();
-        std::unique_lock lock(state->m);
-        if (crossing) state->cancelCame.wait(lock, [&] { return state->cancelSent; });
-        state->rc = r;
-        if (state->cancelSent && SQL_SUCCEEDED(r)) {
-            SQLSMALLINT n = 0;
-            state->columnsLeft = SQL_SUCCEEDED(SQLNumResultCols(h, &n)) ? n : -1;
-        }
-        state->done = true;
-        if (state->left) {
-            const std::shared_ptr<Connection::Closing> closing = state->closing, before = state->before;
-            lock.unlock();
-            state->answered.notify_all();
-            // How the statement its cancel did not stop at once ended.
-            const std::string how =
-                r == SQL_NO_DATA || SQL_SUCCEEDED(r) ? std::string("whole") : readError(SQL_HANDLE_STMT, h, r).message;
-            plat::diag::log("database: a statement left to its worker after its cancel ended: %s", how.c_str());
-            if (before) before->wait();  // the cancel's last one among them
-            SQLFreeStmt(h, SQL_CLOSE);
-            SQLFreeHandle(SQL_HANDLE_STMT, h);
-            closing->done();
-            return;
-        }
-        // Told once the lock is let go: the waiting thread, woken, never
-        // waits for this one to let go of it.
-        lock.unlock();
-        state->answered.notify_all();
-        state->ended.notify_one();
-    };
-    // No thread to be had: it runs here, unwatched.
-    if (!startOnWorker(task)) return then(call());
-    connection_.running_ = true;
-    std::exception_ptr thrown;
-    bool leave = false;
-    {
-        Watched& c = *state;
-        std::unique_lock lock(c.m);
-        // Test seam: the watch is first asked just after the driver answered.
-        bool askNow = g_askAfterCall > 0 && g_askAfterCall.fetch_sub(1) > 0;
-        if (askNow) c.ended.wait(lock, [&] { return c.done; });
-        int waitsSinceCancel = 0;
-        while (askNow || !c.ended.wait_for(lock, std::chrono::milliseconds(kWatchMillis), [&] { return c.done; })) {
-            askNow = false;
-            if (c.cancelSent) {
-                if (!crossing && ++waitsSinceCancel * kWatchMillis >= kLeaveAfterMillis) {
-                    // A close handed over before ends first, on the worker:
-                    // the cancel's among them.
-                    leave = true;
-                    c.left = true;
-                    c.before = std::move(connection_.closing_);
-                    c.closing = std::make_shared<Connection::Closing>();
-                    connection_.closing_ = c.closing;
-                    break;
-                }
-                continue;
-            }
-            lock.unlock();
-            bool on = false;
-            try {
-                on = goesOn();
-            } catch (...) {
-                thrown = std::current_exception();
-            }
-            lock.lock();
-            if (!on && !c.done) {
-                if (ahead_) ahead_->stop = true;
-                c.cancelSent = true;
-                cancel(state);
-                if (crossing) c.cancelCame.notify_one();
-            }
-        }
-    }
-    connection_.running_ = false;
-    if (leave) {
-        // The worker ends the statement; a new execute takes a new handle.
-        hstmt_ = nullptr;
-        preparedByDriver_ = false;
-        ahead_.reset();
-        noteCancelled();
-        if (thrown) std::rethrow_exception(thrown);
-        return false;
-    }
-    // The call has answered: the rest of the worker's turn touches nothing
-    // of this statement (it lets go of its own copies), and is not waited for.
-    // Stopped by the cancel: a failure in the driver's own words (they vary),
-    // or a read that answered as the cancel came, whose rows are not to be
-    // read. A change that answered was made and says so.
-    const bool stopped = SQL_SUCCEEDED(state->rc) ? state->columnsLeft != 0 : state->rc != SQL_NO_DATA;
-    if (state->cancelSent && stopped) {
-        // The driver's statement is let go of whole, not only closed: SQLite's
-        // driver keeps a streamed select running on a close, and an interrupt
-        // that came as the call ended would stay with the connection while
-        // any statement of it runs, failing the next one ("interrupted"). It
-        // is let go of on a thread of its own: a driver that holds a whole
-        // result frees it row by row (psqlODBC tens of ms for a season's
-        // orders), none of it on this thread. A new execute takes a new handle.
-        handOverClose();
-        params_.clear();
-        noteCancelled();
-        if (thrown) std::rethrow_exception(thrown);
-        return false;
-    }
-    const bool ran = then(state->rc);
-    if (thrown) std::rethrow_exception(thrown);
-    return ran;
-}
-
-int Statement::closeResult(const std::function<void()>& meanwhile) {
-    ahead_.reset();
-    if (!meanwhile) {
-        SQLFreeStmt(hstmt_, SQL_CLOSE);
-        return 0;
-    }
-    // Shared with the worker, which may still be ending its turn when this
-    // thread has gone on.
-    struct Close {
-        std::mutex m;
-        std::condition_variable ended, called;
-        bool done = false;
-        int calls = 0;
-    };
-    const auto c = std::make_shared<Close>();
-    const int hold = g_holdClose.exchange(0);
-    const bool started = startOnWorker([c, hold, h = hstmt_] {
-        if (hold > 0) {
-            std::unique_lock lock(c->m);
-            c->called.wait(lock, [&] { return c->calls >= hold; });
-        }
-        SQLFreeStmt(h, SQL_CLOSE);
-        {
-            std::lock_guard lock(c->m);
-            c->done = true;
-        }
-        c->ended.notify_one();
-    });
-    if (!started) {
-        SQLFreeStmt(hstmt_, SQL_CLOSE);  // no thread to be had
-        return 0;
-    }
-    connection_.running_ = true;
-    std::exception_ptr thrown;
-    int calls = 0;
-    {
-        std::unique_lock lock(c->m);
-        while (!c->ended.wait_for(lock, std::chrono::milliseconds(kWatchMillis), [&] { return c->done; })) {
-            lock.unlock();
-            try {
-                if (!thrown) meanwhile();
-            } catch (...) {
-                thrown = std::current_exception();
-            }
-            lock.lock();
-            calls = ++c->calls;
-            c->called.notify_one();
-        }
-    }
-    connection_.running_ = false;
-    if (thrown) std::rethrow_exception(thrown);
-    return calls;
+void Statement::stopReadingAhead() {
+    if (ahead_) ahead_->stop = true;
 }
 
 void Statement::executeOrThrow(std::string_view sql) {
