@@ -1,6 +1,7 @@
 // The SQL console: connecting, running typed SQL from the "Query" page into
 // the "Result" page, Reset, the read-only mode, the log, files, and the
 // console's page numbers and database name.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,8 @@
 #include "brastow/brastowapp.h"
 #include "platform/clock.h"
 #include "consoletest.h"
+#include "brastow/consolerunwatch.h"
+#include "runwatch.h"
 #include "platform/paths.h"
 #include "testsupport/printers.h"
 #include "testsupport/testhome.h"
@@ -455,6 +458,62 @@ TEST_F(Console, ACutResultShowsItsRowsAtTheirWidthsAndTotalsAndPrintsEveryRowAtT
     EXPECT_EQ(rows, 6000u);
     ASSERT_NE(otherAt, std::string::npos);
     EXPECT_EQ(longAt, otherAt) << "the long name in a column as wide as it";
+}
+
+namespace {
+// Bytes this process has read from files so far.
+long long bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    for (std::string word; io >> word;)
+        if (word == "rchar:") {
+            long long n = 0;
+            io >> n;
+            return n;
+        }
+    return -1;
+}
+}  // namespace
+
+// Running comes 250 ms of the clock into every run, the session's first
+// query's too: what that one does before its run (the connection its reads
+// stream on, made then) does not read the database file again, however much
+// its journal holds; the window never sits still in between.
+TEST_F(Console, TheFirstQueryOfASessionShowsRunningAsSoonAsEveryLaterOne) {
+    db->exec(
+        "insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n where "
+        "i < 30000) select 'State number ' || i, 'S' from n");
+    const long long fileSize = static_cast<long long>(std::filesystem::file_size(db->path()));
+    open();
+    const char* const counting =
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) select i from n;";
+    struct Press {
+        const char* name;
+        bool allOutput;
+    };
+    const Press presses[] = {
+        {"the session's first query", true},
+        {"the same query again", true},
+        {"into the list", false},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.name);
+        toPage("Query");
+        window().setChecked(kAllOutput, p.allOutput);
+        const long long before = bytesReadSoFar();
+        testsupport::RunWatch watch([&] { execute(counting); }, &desk);
+        const testsupport::RunSeen seen = watch.run();
+        EXPECT_LT(bytesReadSoFar() - before, fileSize / 2) << "the database file was read whole";
+        int64_t up = -1, last = 0, stillest = 0;
+        for (const testsupport::RunLook& look : seen.looks) {
+            stillest = std::max(stillest, look.at - last);
+            last = look.at;
+            if (look.running && up < 0) up = look.at;
+        }
+        EXPECT_GE(up, ConsoleRunWatch::kShowAfterMillis);
+        EXPECT_LE(up, ConsoleRunWatch::kShowAfterMillis + testsupport::RunWatch::kStillMillis);
+        EXPECT_LE(stillest, testsupport::RunWatch::kStillMillis);
+        EXPECT_EQ(page(), "Result");
+    }
 }
 
 // A long print keeps the windows answering (a program's 30 ms timer ticks

@@ -384,3 +384,34 @@ TEST(DamagedDatabase, AFileOurDesksWroteIsCheckedAtTheNextStartOnlyWhenSomething
         EXPECT_EQ(next.result(), c.nextStart);
     }
 }
+
+// The whole-file check is the process's first connection's to the file: while
+// it is open, a connection of another form (a streaming one, which the SQL
+// console's first query makes) reads it no second time, also when the WAL
+// holds pages the clean record cannot vouch for. With nothing open, that
+// form's first connection checks the file and refuses it damaged.
+TEST(DamagedDatabase, AnotherFormOfAnOpenFileIsNotCheckedAgainAndTheFirstConnectionOfAnyFormIs) {
+    const std::string file = copyOfAFilledDatabase("open", 20000);
+    {
+        Lease lease = Pool::checkout(connectStrOf(file));
+        Statement(lease).executeOrThrow("insert into city (name, stateID) values ('Written here', 1)");
+        ASSERT_GT(fs::file_size(file + "-wal"), 0u);
+        const long long before = bytesRead();
+        Lease streaming = Pool::checkout(streamingForm(connectStrOf(file)));
+        Statement st(streaming);
+        ASSERT_TRUE(st.execute("select count(*) from city") && st.fetch());
+        EXPECT_LT(bytesRead() - before, static_cast<long long>(fs::file_size(file)) / 2)
+            << "the file was read whole again";
+    }
+    Pool::closeIdle(connectStrOf(file));
+    Pool::closeIdle(streamingForm(connectStrOf(file)));
+
+    const std::string damaged = copyOfAFilledDatabase("damaged", 20000);
+    overwritePages(damaged);
+    try {
+        Pool::checkout(streamingForm(connectStrOf(damaged)));
+        ADD_FAILURE() << "a damaged file was opened";
+    } catch (const CDBException& e) {
+        EXPECT_NE(e.m_strError.str().find("is damaged"), std::string::npos) << e.m_strError.str();
+    }
+}

@@ -463,6 +463,61 @@ TEST_P(UserAssessmentsPage, ALongFillRunsUnderRunningAndWhatIsGivenMeanwhileActs
     EXPECT_TRUE(desk.boxes().empty());
 }
 
+// A fill cancelled while the database works before its first row (a large
+// district's sort) or while its rows are read shows no totals it did not
+// read: the page stays as the clerk saw it before the press, the list on
+// view with its label and its rows, whichever list was asked for.
+TEST_P(UserAssessmentsPage, ACancelledFillLeavesTheListOnViewAsItWasWithNoTotalsItDidNotRead) {
+    const LONG canal = district->entity("Canal", 1000);
+    district->holders(400, 10);
+    exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) select userID, " +
+         std::to_string(canal) + ", 10, 10 from users");
+    exec(
+        "insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID) select "
+        "waterassessmentindID, waterAssessment, 0, watertaxID from WaterAssessmentInd");
+    Dialog page = openPage();
+    page.click(Page::kShowAssessments);
+    desk.pump();
+    const Rows shown = assessments();
+    ASSERT_EQ(shown.back()[0], "Totals............................");
+    // What a whole fill would show now differs from what is on view.
+    exec("update WaterAssessmentInd set waterAssessment = 20");
+    exec("update WaterBill set waterbillPayment = 5, waterbillBalance = 15");
+    struct Case {
+        const char* name;
+        int button;
+        bool beforeFirstRow;
+    };
+    const Case cases[] = {
+        {"Show Billing, before the first row", Page::kShowBilling, true},
+        {"Show Billing, while the rows are read", Page::kShowBilling, false},
+        {"Show Assessments, before the first row", Page::kShowAssessments, true},
+        {"Show Assessments, while the rows are read", Page::kShowAssessments, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The list's select waits in the driver until it is cancelled.
+        if (c.beforeFirstRow) plat::db::faults::holdCall();
+        testsupport::RunWatch watch([&] { page.click(c.button); }, &desk);
+        const testsupport::RunSeen cancelled = watch.run(0);
+        plat::db::faults::off();
+        EXPECT_TRUE(cancelled.clicked);
+        EXPECT_EQ(cancelled.faults(), std::vector<std::string>{});
+        EXPECT_EQ(assessments(), shown);
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(page.hwnd(), Page::kAssessmentListId)));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(page.hwnd(), Page::kBillListId)));
+        EXPECT_EQ(page.text(Page::kLabel), "Assessments");
+        EXPECT_TRUE(IsWindowEnabled(GetAncestor(page.hwnd(), GA_ROOT)));
+        EXPECT_TRUE(desk.boxes().empty());
+    }
+    // Not cancelled, the list asked for shows what the database holds.
+    page.click(Page::kShowBilling);
+    desk.pump();
+    EXPECT_EQ(page.text(Page::kLabel), "Billing");
+    EXPECT_EQ(bills().back(),
+              (std::vector<std::string>{"Totals............................", "", "8000.00", "6000.00", "2000.00"}));
+}
+
 TEST_P(UserAssessmentsPage, ACreditBalanceTotalIsEnclosedAndRowsWithoutBillsPayNothing) {
     const LONG ann = district->user("Avery", "Ann");
     exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (" +
