@@ -243,7 +243,7 @@ protected:
 private:
     // Add and Save: from the press until the list is filled again.
     struct Press;
-    int64_t m_pressed = -1;             // platform clock millis; -1 outside a press
+    int64_t m_pressed = -1;               // platform clock millis; -1 outside a press
     std::unique_ptr<StoredRun> m_stored;  // the store's committed run, within a press
     void initDialog(HWND dialog);
     BOOL command(HWND dialog, int id, int code);
