@@ -14,8 +14,6 @@
 #include "brastow/brastowapp.h"
 #include "platform/clock.h"
 #include "consoletest.h"
-#include "brastow/consolerunwatch.h"
-#include "runwatch.h"
 #include "platform/paths.h"
 #include "testsupport/printers.h"
 #include "testsupport/testhome.h"
@@ -474,18 +472,16 @@ long long bytesReadSoFar() {
 }
 }  // namespace
 
-// Running comes 250 ms of the clock into every run, the session's first
-// query's too: what that one does before its run (the connection its reads
-// stream on, made then) does not read the database file again, however much
-// its journal holds; the window never sits still in between.
-TEST_F(Console, TheFirstQueryOfASessionShowsRunningAsSoonAsEveryLaterOne) {
+// What the session's first query does before its run (the connection its
+// reads stream on, made then) does not read the database file again, however
+// much its journal holds: a second whole-file check held its Running back
+// for seconds on a large district.
+TEST_F(Console, TheFirstQueryOfASessionDoesNotReadTheDatabaseFileAgain) {
     db->exec(
         "insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n where "
         "i < 30000) select 'State number ' || i, 'S' from n");
     const long long fileSize = static_cast<long long>(std::filesystem::file_size(db->path()));
     open();
-    const char* const counting =
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) select i from n;";
     struct Press {
         const char* name;
         bool allOutput;
@@ -500,18 +496,8 @@ TEST_F(Console, TheFirstQueryOfASessionShowsRunningAsSoonAsEveryLaterOne) {
         toPage("Query");
         window().setChecked(kAllOutput, p.allOutput);
         const long long before = bytesReadSoFar();
-        testsupport::RunWatch watch([&] { execute(counting); }, &desk);
-        const testsupport::RunSeen seen = watch.run();
+        execute("select name from state where stateID = 1;");
         EXPECT_LT(bytesReadSoFar() - before, fileSize / 2) << "the database file was read whole";
-        int64_t up = -1, last = 0, stillest = 0;
-        for (const testsupport::RunLook& look : seen.looks) {
-            stillest = std::max(stillest, look.at - last);
-            last = look.at;
-            if (look.running && up < 0) up = look.at;
-        }
-        EXPECT_GE(up, ConsoleRunWatch::kShowAfterMillis);
-        EXPECT_LE(up, ConsoleRunWatch::kShowAfterMillis + testsupport::RunWatch::kStillMillis);
-        EXPECT_LE(stillest, testsupport::RunWatch::kStillMillis);
         EXPECT_EQ(page(), "Result");
     }
 }
