@@ -136,15 +136,3 @@ private:
     plat::sleeps::ScopedBetween m_pauses;
     plat::db::ScopedRunBeat m_beat;  // last: gone first
 };
-
-// What a page does after it stored, changed or deleted rows (its pause, its
-// lists filled again): nothing is left to undo, so it goes on as a committed
-// run. The windows take no input, and from a second after the press
-// (`pressed`, by the platform clock) Running says RunProgress::kFinishing,
-// with no Cancel, until the object ends; a box of the page comes after it.
-class StoredRun : public RunProgress {
-public:
-    StoredRun(std::initializer_list<HWND> hold, int64_t pressed) : RunProgress(hold, nullptr, nullptr, pressed) {
-        committed();
-    }
-};

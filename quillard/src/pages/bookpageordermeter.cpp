@@ -11,9 +11,7 @@
 #include "brastow/book.h"
 #include "brastow/cursor.h"
 #include "brastow/pagecontrols.h"
-#include "brastow/runprogress.h"
 #include "meterdisbursement.h"
-#include "platform/clock.h"
 #include "platform/winapi.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
@@ -569,15 +567,6 @@ void bookpageOrderMeter::refresh(HWND dialog) {
     }
 }
 
-// A stored change of a reading: the pause after a store and the meter's
-// lists read again go on as a committed run, so the page takes no input and
-// Running shows from a second after the press until the new rows are shown.
-void bookpageOrderMeter::showStored(HWND dialog, int64_t pressed, bool pause) {
-    const StoredRun shown({GetAncestor(dialog, GA_ROOT)}, pressed);
-    if (pause) Sleep(kStoredPauseMillis);
-    refresh(dialog);
-}
-
 void bookpageOrderMeter::takeStartDate(HWND dialog, LPARAM lParam) {
     if (!m_pDateDialog) return;
     if (lParam == 0) {
@@ -632,10 +621,9 @@ INT_PTR bookpageOrderMeter::onCommand(HWND dialog, int id, int code, LPARAM lPar
             if (code == EN_SETFOCUS) SendDlgItemMessage(dialog, kReading, EM_SETSEL, 0, -1);
             return TRUE;
         case kAdd: {
-            const int64_t pressed = plat::clock::nowMillis();
             const LONG r = bookpageAddMeterReading(dialog, m_bAddAsk);
             if (r == 0)
-                showStored(dialog, pressed, true);
+                refresh(dialog);
             else
                 enableButtons({kAdd}, true);
             SetFocus(GetDlgItem(dialog, kReading));
@@ -647,8 +635,7 @@ INT_PTR bookpageOrderMeter::onCommand(HWND dialog, int id, int code, LPARAM lPar
             if (reading > 0) {
                 m_bAddAsk = 0;
                 m_lReading = reading;
-                const int64_t pressed = plat::clock::nowMillis();
-                if (bookpageSaveMeterReading(dialog, m_lReading, m_bSaveAsk) == 0) showStored(dialog, pressed, true);
+                if (bookpageSaveMeterReading(dialog, m_lReading, m_bSaveAsk) == 0) refresh(dialog);
             }
             SetFocus(GetDlgItem(dialog, kReading));
             m_bSaveAsk = 1;
@@ -659,8 +646,7 @@ INT_PTR bookpageOrderMeter::onCommand(HWND dialog, int id, int code, LPARAM lPar
             if (reading > 0 && MessageBox(dialog, "You are requesting to delete a Meter Reading.\n\nAre you sure ?",
                                           "Are you sure ?", MB_YESNO) == IDYES) {
                 m_lReading = reading;
-                const int64_t pressed = plat::clock::nowMillis();
-                if (bookpageDeleteMeterReading(dialog, m_lReading) == 0) showStored(dialog, pressed, false);
+                if (bookpageDeleteMeterReading(dialog, m_lReading) == 0) refresh(dialog);
             }
             SetFocus(GetDlgItem(dialog, kReading));
             return TRUE;

@@ -10,7 +10,6 @@
 // hand, the filter typed into the meter box, the pending date request)
 // belongs to each page.
 #pragma once
-#include <cstdint>
 #include <initializer_list>
 
 #include "brastow/bookpage.h"
@@ -235,10 +234,6 @@ private:
     void reset(HWND dialog);
     void chooseMeter(HWND dialog);
     void refresh(HWND dialog);
-    // The pause after a stored reading (`pause`) and refresh, under a
-    // committed run counted from `pressed` (platform clock millis).
-    void showStored(HWND dialog, int64_t pressed, bool pause);
-    static constexpr DWORD kStoredPauseMillis = 1500;
     void takeStartDate(HWND dialog, LPARAM lParam);
     void clearPresets();
     void closeDateDialog();

@@ -140,6 +140,7 @@ LONG bookpageOrderMeter::bookpageAddMeterReading(HWND dialog, int ask) {
         plat::diag::log("Meter: a reading was not added: %s", e.what());
         result = E_FAIL;
     }
+    if (result == 0) Sleep(1500);
     m_dPresetVolume = -1.0;
     d->WaterMeterReadingsClose();
     return result;
@@ -215,6 +216,7 @@ LONG bookpageOrderMeter::bookpageSaveMeterReading(HWND dialog, LONG readingID, i
         plat::diag::log("Meter: a reading was not saved: %s", e.what());
         result = E_FAIL;
     }
+    if (result == 0) Sleep(1500);
     m_dPresetVolume = -1.0;
     d->WaterMeterReadingsClose();
     return result;

@@ -222,25 +222,8 @@ void bookpageReference::select(HWND dialog) {
     bookpageFocus(dialog, m_table.firstField);
 }
 
-// Add and Save: the store's committed run (bookpageStored) ends once the
-// list is filled again, before the page is changed anew (whose reminders are
-// boxes), and at any return before.
-struct bookpageReference::Press {
-    explicit Press(bookpageReference& page) : page_(page) { page_.m_pressed = plat::clock::nowMillis(); }
-    ~Press() {
-        page_.m_stored.reset();
-        page_.m_pressed = -1;
-    }
-    Press(const Press&) = delete;
-    Press& operator=(const Press&) = delete;
-
-private:
-    bookpageReference& page_;
-};
-
 void bookpageReference::add(HWND dialog) {
     if (!m_pDatabase) return;
-    Press press(*this);
     if (FAILED(open(nullptr))) {
         if (!m_table.addOpenFailed.text) return;
         show(m_table.addOpenFailed);
@@ -261,13 +244,11 @@ void bookpageReference::add(HWND dialog) {
     // Closing drops a row that was not stored.
     close();
     bookpageListRefill(dialog);
-    m_stored.reset();
     bookpageChange();
 }
 
 void bookpageReference::save(HWND dialog) {
     if (!m_pDatabase) return;
-    Press press(*this);
     if (!m_bLoaded) {
         if (m_table.idleSave == IdleSave::ChangesPage) bookpageChange();
         return;
@@ -291,7 +272,6 @@ void bookpageReference::save(HWND dialog) {
     close();
     m_bLoaded = FALSE;
     bookpageListRefill(dialog);
-    m_stored.reset();
     bookpageChange();
 }
 
@@ -384,12 +364,6 @@ LONG bookpageReference::bookpageStoreRowSilently(CRecordset* set) {
 LONG bookpageReference::bookpageStored(HWND dialog) {
     for (int id : {kDelete, kAdd, kSave}) EnableWindow(GetDlgItem(dialog, id), FALSE);
     setCursor(IDC_WAIT);
-    const std::initializer_list<HWND> held{GetAncestor(dialog, GA_ROOT)};
-    std::unique_ptr<StoredRun> own;
-    if (m_pressed < 0)
-        own = std::make_unique<StoredRun>(held, plat::clock::nowMillis());
-    else if (!m_stored)
-        m_stored = std::make_unique<StoredRun>(held, m_pressed);
     Sleep(1500);
     setCursor(IDC_ARROW);
     return S_OK;

@@ -9,12 +9,9 @@
 // lists are filled, how a row is validated and stored. Where a page departs
 // from the shared shape it overrides one of the frame's variant hooks below.
 #pragma once
-#include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "brastow/bookpage.h"
-#include "brastow/runprogress.h"
 #include "quillard/kestranecdatabase.h"
 
 class CRecordset;
@@ -221,10 +218,8 @@ protected:
     // The same without a box (the database's refusal goes to the diagnostic log).
     static LONG bookpageStoreRowSilently(CRecordset* set);
     // After a stored row: the three buttons off and the 1.5-second pause under
-    // the wait cursor, as a committed run (StoredRun): the page takes no
-    // input and Running shows from a second after the press. Inside the
-    // frame's Add or Save the run lasts until the list is filled again.
-    LONG bookpageStored(HWND dialog);
+    // the wait cursor.
+    static LONG bookpageStored(HWND dialog);
     static void bookpageSetDefault(HWND dialog, int id);
     // The item data of a combo box's chosen entry, -1 for none.
     static LONG bookpageChosenId(HWND dialog, int combo);
@@ -241,10 +236,6 @@ protected:
     BOOL m_bLoaded = FALSE;  // a record was selected into the fields
 
 private:
-    // Add and Save: from the press until the list is filled again.
-    struct Press;
-    int64_t m_pressed = -1;               // platform clock millis; -1 outside a press
-    std::unique_ptr<StoredRun> m_stored;  // the store's committed run, within a press
     void initDialog(HWND dialog);
     BOOL command(HWND dialog, int id, int code);
     BOOL secondCommand(HWND dialog, const RecordList& second, int id, int code);

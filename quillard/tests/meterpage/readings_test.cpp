@@ -2,12 +2,7 @@
 // letters, the readings with their kinds and the buttons each kind allows,
 // adding, changing and deleting readings, the start date and starting
 // reading of a first reading or of a reading entered with a reset.
-#include <functional>
-
-#include "brastow/runprogress.h"
 #include "meterpagefixture.h"
-#include "platform/clock.h"
-#include "runwatch.h"
 
 using namespace metertest;
 
@@ -321,56 +316,3 @@ TEST_P(MeterReadOnly, ReadOnlyHidesTheEditingButtons) {
 
 KESTRANE_ON_EACH_DATABASE(MeterReadings);
 KESTRANE_ON_EACH_DATABASE(MeterReadOnly);
-
-// Each stored change of a reading lists the meter's readings again as a
-// committed run: the window never sits still, Running ("Done: showing the
-// result...", no Cancel) shows from a second after the press while the pause
-// after a store lasts, and once the press is over the list holds the change.
-TEST_P(MeterReadings, EachStoredChangeShowsRunningFromASecondUntilTheReadingsAreListedAgain) {
-    plat::clock::setFixed(plat::clock::localMillis(2026, 7, 20, 10, 0, 0));
-    reading(gate7, 400, 40, "2026-06-01 00:00:00", "2026-06-15 15:00:00");
-    Dialog p = meterPage();
-    chooseMeter(p, "Gate 7");
-    struct Case {
-        const char* name;
-        std::function<void()> press;
-        bool paused;  // a store, with its pause
-        size_t rows;
-    };
-    const Case cases[] = {
-        {"Add", [&] { p.type(Page::kReading, "500").click(Page::kAdd); }, true, 2},
-        {"Save",
-         [&] { p.select(Page::kReadings, readingDates(p).back()).type(Page::kReading, "520").click(Page::kSave); },
-         true, 2},
-        {"Delete",
-         [&] {
-             desk.answer(IDYES);
-             p.select(Page::kReadings, readingDates(p).back()).click(Page::kDelete);
-         },
-         false, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        testsupport::RunWatch watch(
-            [&] {
-                c.press();
-                desk.pump();
-            },
-            &desk);
-        const testsupport::RunSeen seen = watch.run();
-        EXPECT_EQ(seen.faults(), std::vector<std::string>{});
-        if (c.paused) {
-            ASSERT_GT(seen.shown(), 0) << "no Running while the pause lasted " << seen.lasted << " ms";
-            for (const testsupport::RunLook& look : seen.looks)
-                if (look.running) {
-                    EXPECT_EQ(look.said, RunProgress::kFinishing);
-                    EXPECT_FALSE(look.cancellable);
-                }
-        }
-        EXPECT_EQ(readingDates(p).size(), c.rows);
-        EXPECT_EQ(count("select count(*) from WaterMeterReadings"), static_cast<long>(c.rows));
-        EXPECT_TRUE(IsWindowEnabled(GetAncestor(p.hwnd(), GA_ROOT)));
-        desk.clearBoxes();
-    }
-    EXPECT_EQ(value("select max(watermeterreading) from WaterMeterReadings"), 400);
-}
