@@ -210,8 +210,7 @@ bool RunProgress::step(bool whenever) {
     return !cancelled();
 }
 
-StoredPress::StoredPress(HWND window)
-    : m_window(window), m_pressed(plat::clock::nowMillis()), m_outer(t_storedPress) {
+StoredPress::StoredPress(HWND window) : m_window(window), m_pressed(plat::clock::nowMillis()), m_outer(t_storedPress) {
     t_storedPress = this;
 }
 
@@ -223,8 +222,8 @@ StoredPress::~StoredPress() {
 namespace {
 // A committed run over `window`'s root, counted from `pressed`.
 std::unique_ptr<RunProgress> committedRun(HWND window, int64_t pressed) {
-    auto run = std::make_unique<RunProgress>(std::initializer_list<HWND>{window ? GetAncestor(window, GA_ROOT) : nullptr},
-                                             nullptr, nullptr, pressed);
+    auto run = std::make_unique<RunProgress>(
+        std::initializer_list<HWND>{window ? GetAncestor(window, GA_ROOT) : nullptr}, nullptr, nullptr, pressed);
     run->committed();
     return run;
 }

@@ -39,8 +39,7 @@ TEST_P(StoredRuns, EachStoreShowsRunningFromASecondUntilItsListHoldsTheChange) {
     const Case cases[] = {
         {"Meter: Add Reading", [&] { meter.type(Page::kReading, "500"); }, [&] { meter.click(Page::kAdd); },
          [&] { return readingDates(meter).size() == 2; }},
-        {"Meter: Save Reading",
-         [&] { meter.select(Page::kReadings, "07-20-26").type(Page::kReading, "520"); },
+        {"Meter: Save Reading", [&] { meter.select(Page::kReadings, "07-20-26").type(Page::kReading, "520"); },
          [&] { meter.click(Page::kSave); }, [&] { return holds(meter.rows(Page::kReadings), "520.00"); }},
         {"States: Add",
          [&] {
@@ -48,8 +47,8 @@ TEST_P(StoredRuns, EachStoreShowsRunningFromASecondUntilItsListHoldsTheChange) {
              states.type(1053, "Utah").type(1054, "UT");
          },
          [&] { states.click(kAdd); }, [&] { return states.items(1058) == Items{"UT  Utah"}; }},
-        {"States: Save", [&] { states.select(1058, "UT  Utah").type(1053, "Deseret"); },
-         [&] { states.click(kSave); }, [&] { return states.items(1058) == Items{"UT  Deseret"}; }},
+        {"States: Save", [&] { states.select(1058, "UT  Utah").type(1053, "Deseret"); }, [&] { states.click(kSave); },
+         [&] { return states.items(1058) == Items{"UT  Deseret"}; }},
         {"States: Delete", [&] { states.select(1058, "UT  Deseret"); }, [&] { states.click(kDelete); },
          [&] { return states.items(1058).empty(); }},
     };

@@ -186,8 +186,8 @@ public:
         db_.exec(
             "insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID) select "
             "waterassessmentindID, waterAssessment - " +
-            d(payment) + ", " + d(payment) + ", watertaxID from WaterAssessmentInd where watertaxID = " +
-            n(watertaxID));
+            d(payment) + ", " + d(payment) +
+            ", watertaxID from WaterAssessmentInd where watertaxID = " + n(watertaxID));
     }
     // The assessment row id of a bill.
     LONG assessmentOf(LONG waterbillID) {
