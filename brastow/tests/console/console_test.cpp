@@ -1,7 +1,6 @@
 // The SQL console: connecting, running typed SQL from the "Query" page into
 // the "Result" page, Reset, the read-only mode, the log, files, and the
 // console's page numbers and database name.
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "platform/clock.h"
 #include "consoletest.h"
 #include "platform/paths.h"
+#include "testsupport/bytesread.h"
 #include "testsupport/printers.h"
 #include "testsupport/testhome.h"
 
@@ -458,20 +458,6 @@ TEST_F(Console, ACutResultShowsItsRowsAtTheirWidthsAndTotalsAndPrintsEveryRowAtT
     EXPECT_EQ(longAt, otherAt) << "the long name in a column as wide as it";
 }
 
-namespace {
-// Bytes this process has read from files so far.
-long long bytesReadSoFar() {
-    std::ifstream io("/proc/self/io");
-    for (std::string word; io >> word;)
-        if (word == "rchar:") {
-            long long n = 0;
-            io >> n;
-            return n;
-        }
-    return -1;
-}
-}  // namespace
-
 // What the session's first query does before its run (the connection its
 // reads stream on, made then) does not read the database file again, however
 // much its journal holds: a second whole-file check held its Running back
@@ -495,9 +481,9 @@ TEST_F(Console, TheFirstQueryOfASessionDoesNotReadTheDatabaseFileAgain) {
         SCOPED_TRACE(p.name);
         toPage("Query");
         window().setChecked(kAllOutput, p.allOutput);
-        const long long before = bytesReadSoFar();
+        const long long before = testsupport::bytesRead();
         execute("select name from state where stateID = 1;");
-        EXPECT_LT(bytesReadSoFar() - before, fileSize / 2) << "the database file was read whole";
+        EXPECT_LT(testsupport::bytesRead() - before, fileSize / 2) << "the database file was read whole";
         EXPECT_EQ(page(), "Result");
     }
 }

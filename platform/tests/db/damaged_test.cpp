@@ -17,6 +17,7 @@
 
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
+#include "testsupport/bytesread.h"
 #include "testsupport/otherdesk.h"
 #include "testsupport/permissions.h"
 #include "testsupport/testdatabase.h"
@@ -77,17 +78,7 @@ std::string refusal(const std::string& file) {
     return "(opened)";
 }
 
-// Bytes this process has read from files so far.
-long long bytesRead() {
-    std::ifstream io("/proc/self/io");
-    for (std::string word; io >> word;)
-        if (word == "rchar:") {
-            long long n = 0;
-            io >> n;
-            return n;
-        }
-    return -1;
-}
+using testsupport::bytesRead;
 
 // The program started again on a file, with the settings of the home given
 // ("<XDG_CONFIG_HOME>\t<file>"): 0 when it refuses the file, 1 when it opens
