@@ -109,6 +109,8 @@ public:
     // the run stops and writes nothing.
     bool at(LONG done, LONG total, const char* noun = nullptr);
     bool cancelled() const { return m_running && m_running->cancelled(); }
+    // A run is going on on this thread.
+    static bool going();
     // The run's result as its page is to take it: E_ABORT for a run that
     // failed once cancelled (a statement the Cancel ended), else `hr`.
     LONG result(LONG hr) const { return hr != 0 && cancelled() ? E_ABORT : hr; }
@@ -136,3 +138,31 @@ private:
     plat::sleeps::ScopedBetween m_pauses;
     plat::db::ScopedRunBeat m_beat;  // last: gone first
 };
+
+// A press that stores, changes or deletes rows and then lists them again.
+// Nothing is left to undo once it pauses after its store (storedPause), so
+// from that pause on it goes on as a committed run over its window's root:
+// the windows take no input, and from a second after the press Running says
+// RunProgress::kFinishing, with no Cancel, until end() (the lists filled
+// again) or the object's end; a box of the page comes after it.
+class StoredPress {
+public:
+    explicit StoredPress(HWND window);
+    ~StoredPress();
+    StoredPress(const StoredPress&) = delete;
+    StoredPress& operator=(const StoredPress&) = delete;
+    void end() { m_run.reset(); }
+
+private:
+    friend void storedPause(DWORD millis, HWND window);
+    HWND m_window;
+    int64_t m_pressed;
+    StoredPress* m_outer;  // a press whose store came through this one's
+    std::unique_ptr<RunProgress> m_run;
+};
+
+// The pause after a store: waited under the press's committed run (started
+// now, counted from the press), under a run already going on this thread,
+// or else under a committed run of its own over `window`'s root (the active
+// window when null), so that Running shows a second into a long pause.
+void storedPause(DWORD millis, HWND window = nullptr);

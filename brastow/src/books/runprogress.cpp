@@ -1,6 +1,7 @@
 #include "brastow/runprogress.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "brastow/brastowapp.h"
 
@@ -124,6 +125,13 @@ INT_PTR CALLBACK RunningWindow::DialogProc(HWND dialog, UINT msg, WPARAM wParam,
     return FALSE;
 }
 
+namespace {
+thread_local int t_runs = 0;                        // RunProgress objects alive on this thread
+thread_local StoredPress* t_storedPress = nullptr;  // the innermost press that stores
+}  // namespace
+
+bool RunProgress::going() { return t_runs > 0; }
+
 RunProgress::RunProgress(std::initializer_list<HWND> hold, Show show, const char* noun, int64_t pressed)
     : m_held(hold),
       m_show(std::move(show)),
@@ -134,9 +142,12 @@ RunProgress::RunProgress(std::initializer_list<HWND> hold, Show show, const char
       m_pauses([this] { return step(); }),
       // The database asks the beat at its own pace (a unit's last look
       // before its commit among them): it always looks at the input.
-      m_beat([this] { return step(true); }) {}
+      m_beat([this] { return step(true); }) {
+    ++t_runs;
+}
 
 RunProgress::~RunProgress() {
+    --t_runs;
     // Where the page put the focus once the run was committed stays.
     const bool placed = m_committed && GetFocus() && !(m_running && m_running->hasFocus());
     // The held windows first, so that the owner takes the activation back.
@@ -197,4 +208,34 @@ bool RunProgress::step(bool whenever) {
         if (m_running) plat::ui::pumpWhileBusy(m_running->window());
     }
     return !cancelled();
+}
+
+StoredPress::StoredPress(HWND window) : m_window(window), m_pressed(plat::clock::nowMillis()), m_outer(t_storedPress) {
+    t_storedPress = this;
+}
+
+StoredPress::~StoredPress() {
+    m_run.reset();
+    t_storedPress = m_outer;
+}
+
+namespace {
+// A committed run over `window`'s root, counted from `pressed`.
+std::unique_ptr<RunProgress> committedRun(HWND window, int64_t pressed) {
+    auto run = std::make_unique<RunProgress>(
+        std::initializer_list<HWND>{window ? GetAncestor(window, GA_ROOT) : nullptr}, nullptr, nullptr, pressed);
+    run->committed();
+    return run;
+}
+}  // namespace
+
+void storedPause(DWORD millis, HWND window) {
+    std::unique_ptr<RunProgress> own;
+    if (!RunProgress::going()) {
+        if (StoredPress* press = t_storedPress)
+            press->m_run = committedRun(press->m_window, press->m_pressed);
+        else
+            own = committedRun(window ? window : GetActiveWindow(), plat::clock::nowMillis());
+    }
+    Sleep(millis);
 }

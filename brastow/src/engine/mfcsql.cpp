@@ -353,7 +353,10 @@ LONG MfcSQL::ProcessSQL(unsigned char* statement, unsigned int length, LONG* row
                 m_watch ? st.execute(sql, [this] { return !m_bCancelled && askWatch(plat::clock::nowMillis()); })
                         : st.execute(sql);
             if (!ran && st.cancelled()) {
+                // Stopped before its first row (this run's Cancel or the
+                // thread's run beat): no result, and the run says so.
                 MfcSQLOutputErr(CString(plat::format("Run cancelled after %ld rows.\n", 0L)));
+                MfcSQLNoteFailure(E_ABORT);
             } else if (!ran) {
                 SQLHandleError(st.handle(), brastow::odbc::kHandleStmt, st.error().retCode);
                 MfcSQLNoteFailure(E_FAIL);

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "consoletest.h"
 #include "platform/paths.h"
+#include "testsupport/bytesread.h"
 #include "testsupport/printers.h"
 #include "testsupport/testhome.h"
 
@@ -455,6 +456,36 @@ TEST_F(Console, ACutResultShowsItsRowsAtTheirWidthsAndTotalsAndPrintsEveryRowAtT
     EXPECT_EQ(rows, 6000u);
     ASSERT_NE(otherAt, std::string::npos);
     EXPECT_EQ(longAt, otherAt) << "the long name in a column as wide as it";
+}
+
+// What the session's first query does before its run (the connection its
+// reads stream on, made then) does not read the database file again, however
+// much its journal holds: a second whole-file check held its Running back
+// for seconds on a large district.
+TEST_F(Console, TheFirstQueryOfASessionDoesNotReadTheDatabaseFileAgain) {
+    db->exec(
+        "insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n where "
+        "i < 30000) select 'State number ' || i, 'S' from n");
+    const long long fileSize = static_cast<long long>(std::filesystem::file_size(db->path()));
+    open();
+    struct Press {
+        const char* name;
+        bool allOutput;
+    };
+    const Press presses[] = {
+        {"the session's first query", true},
+        {"the same query again", true},
+        {"into the list", false},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.name);
+        toPage("Query");
+        window().setChecked(kAllOutput, p.allOutput);
+        const long long before = testsupport::bytesRead();
+        execute("select name from state where stateID = 1;");
+        EXPECT_LT(testsupport::bytesRead() - before, fileSize / 2) << "the database file was read whole";
+        EXPECT_EQ(page(), "Result");
+    }
 }
 
 // A long print keeps the windows answering (a program's 30 ms timer ticks

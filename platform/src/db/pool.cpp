@@ -765,6 +765,14 @@ public:
         std::lock_guard lock(mutex_);
         return id && open_.count(*id) != 0;
     }
+    // A connection of this process has the file open, and the driver's
+    // check found it clean as the first of them connected.
+    bool openClean(const std::string& file) {
+        const std::optional<Id> id = idOf(file);
+        std::lock_guard lock(mutex_);
+        auto it = id ? open_.find(*id) : open_.end();
+        return it != open_.end() && it->second.clean;
+    }
     // The driver's check found the file clean at its first connection.
     void foundClean(const FileHold& h) {
         std::lock_guard lock(mutex_);
@@ -901,6 +909,10 @@ std::unique_ptr<Connection> Entry::connect() {
     // reading it by hand now would let go of its connections' locks.
     if (driver->fileProblem && !openFiles().isOpen(file))
         if (std::string problem = driver->fileProblem(file); !problem.empty()) refuse(problem);
+    // The check of the process's first connection to the file holds for
+    // the file while it is open: a connection of another form (a streaming
+    // one, the first console query's) does not read every page again.
+    const bool checkedOpen = driver->fileKey && openFiles().openClean(file);
     std::shared_ptr<FileHold> onFile = driver->fileKey ? openFiles().hold(file, *driver) : nullptr;
     SQLHDBC h = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &h)))
@@ -955,7 +967,7 @@ std::unique_ptr<Connection> Entry::connect() {
         }
         c->readOnly_ = true;
     }
-    if (!schemaChecked && driver->damage) {
+    if (!schemaChecked && driver->damage && !checkedOpen) {
         if (std::string problem = driver->damage(*c, file); !problem.empty()) refuse(problem);
         if (c->onFile_) openFiles().foundClean(*c->onFile_);
     }

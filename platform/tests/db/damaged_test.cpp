@@ -17,6 +17,7 @@
 
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
+#include "testsupport/bytesread.h"
 #include "testsupport/otherdesk.h"
 #include "testsupport/permissions.h"
 #include "testsupport/testdatabase.h"
@@ -77,17 +78,7 @@ std::string refusal(const std::string& file) {
     return "(opened)";
 }
 
-// Bytes this process has read from files so far.
-long long bytesRead() {
-    std::ifstream io("/proc/self/io");
-    for (std::string word; io >> word;)
-        if (word == "rchar:") {
-            long long n = 0;
-            io >> n;
-            return n;
-        }
-    return -1;
-}
+using testsupport::bytesRead;
 
 // The program started again on a file, with the settings of the home given
 // ("<XDG_CONFIG_HOME>\t<file>"): 0 when it refuses the file, 1 when it opens
@@ -382,5 +373,36 @@ TEST(DamagedDatabase, AFileOurDesksWroteIsCheckedAtTheNextStartOnlyWhenSomething
         testsupport::OtherDesk next("start again on the file", home + "\t" + file);
         ASSERT_TRUE(next.start());
         EXPECT_EQ(next.result(), c.nextStart);
+    }
+}
+
+// The whole-file check is the process's first connection's to the file: while
+// it is open, a connection of another form (a streaming one, which the SQL
+// console's first query makes) reads it no second time, also when the WAL
+// holds pages the clean record cannot vouch for. With nothing open, that
+// form's first connection checks the file and refuses it damaged.
+TEST(DamagedDatabase, AnotherFormOfAnOpenFileIsNotCheckedAgainAndTheFirstConnectionOfAnyFormIs) {
+    const std::string file = copyOfAFilledDatabase("open", 20000);
+    {
+        Lease lease = Pool::checkout(connectStrOf(file));
+        Statement(lease).executeOrThrow("insert into city (name, stateID) values ('Written here', 1)");
+        ASSERT_GT(fs::file_size(file + "-wal"), 0u);
+        const long long before = bytesRead();
+        Lease streaming = Pool::checkout(streamingForm(connectStrOf(file)));
+        Statement st(streaming);
+        ASSERT_TRUE(st.execute("select count(*) from city") && st.fetch());
+        EXPECT_LT(bytesRead() - before, static_cast<long long>(fs::file_size(file)) / 2)
+            << "the file was read whole again";
+    }
+    Pool::closeIdle(connectStrOf(file));
+    Pool::closeIdle(streamingForm(connectStrOf(file)));
+
+    const std::string damaged = copyOfAFilledDatabase("damaged", 20000);
+    overwritePages(damaged);
+    try {
+        Pool::checkout(streamingForm(connectStrOf(damaged)));
+        ADD_FAILURE() << "a damaged file was opened";
+    } catch (const CDBException& e) {
+        EXPECT_NE(e.m_strError.str().find("is damaged"), std::string::npos) << e.m_strError.str();
     }
 }

@@ -4,6 +4,7 @@
 // caption, its line in the rates list and the list itself. The guarded delete
 // is with the other deletes (deletes.cpp).
 #include "billing.h"
+#include "brastow/runprogress.h"
 #include "fillwalk.h"
 #include "platform/clock.h"
 #include "quillard/kestranelistorderbillrate.h"
@@ -47,7 +48,7 @@ LONG kestraneCDatabase::OrderBillRateInsert(HWND, _WaterTaxEntityListItem* entit
                             UoMRateStart, UoMRateEnd};
     const LONG result = addRow<kestraneListOrderBillRate>(
         m_pDatabase, "OrderBillRate", [&](kestraneListOrderBillRate& row) { setRate(row, values); });
-    Sleep(1500);
+    storedPause(1500);
     return result;
 }
 
@@ -58,7 +59,7 @@ LONG kestraneCDatabase::OrderBillRateUpdate(HWND, LONG orderbillrateID, _WaterTa
                             UoMRateStart, UoMRateEnd};
     const LONG result = changeRow<kestraneListOrderBillRate>(
         m_pDatabase, rateOf(orderbillrateID), [&](kestraneListOrderBillRate& row) { setRate(row, values); });
-    Sleep(1500);
+    storedPause(1500);
     return result;
 }
 

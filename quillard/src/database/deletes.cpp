@@ -9,6 +9,7 @@
 #include <string>
 
 #include "brastow/book.h"
+#include "brastow/runprogress.h"
 #include "detail.h"
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
@@ -112,7 +113,7 @@ LONG deleteCurrent(kestraneCDatabase& d, CRecordset* set, int (*history)(kestran
         plat::diag::log("data: deleting from %s failed: %s", set->GetDefaultSQL().GetString(), e.what());
         return E_FAIL;
     }
-    Sleep(1500);
+    storedPause(1500, bookWindow(d));
     return 0;
 }
 

@@ -9,6 +9,7 @@
 // history copy ("D") and the delete statements are one unit of work, which
 // fails whole when any statement fails.
 #include "platform/afterunit.h"
+#include "brastow/runprogress.h"
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
 #include "platform/winapi.h"
@@ -90,7 +91,7 @@ LONG kestraneCDatabase::LeaseDelete(LONG waterleaseID) {
         set->Delete();
         return S_OK;
     });
-    if (result == S_OK) Sleep(1500);
+    if (result == S_OK) storedPause(1500, bookWindow(*this));
     return result;
 }
 

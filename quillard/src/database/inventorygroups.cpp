@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "brastow/book.h"
+#include "brastow/runprogress.h"
 #include "certificates.h"
 #include "platform/clock.h"
 #include "platform/sqlrewrite.h"
@@ -211,7 +212,7 @@ LONG pairRows(kestraneCDatabase& d, const char* what, PairRows rows, const std::
     if (!g) return E_FAIL;
     const LONG result =
         plat::db::inUnit(d.m_pDatabase, what, [&] { return rows(d, *g, watersourcetypeID, watersharecategoryID); });
-    Sleep(1500);
+    storedPause(1500, quillard::transfers::bookWindow(d));
     return result;
 }
 
@@ -301,8 +302,8 @@ LONG kestraneCDatabase::InventoryAdd(HWND, _InventoryListItemCb* pair, double sh
             return E_FAIL;
         return S_OK;
     });
-    Sleep(1500);
-    if (g.includeLeases) Sleep(1500);
+    storedPause(1500, bookWindow(*this));
+    if (g.includeLeases) storedPause(1500, bookWindow(*this));
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include "brastow/book.h"
 #include "brastow/cursor.h"
 #include "brastow/pagecontrols.h"
+#include "brastow/runprogress.h"
 #include "meterdisbursement.h"
 #include "platform/winapi.h"
 #include "quillard/kestranecdatabase.h"
@@ -621,6 +622,8 @@ INT_PTR bookpageOrderMeter::onCommand(HWND dialog, int id, int code, LPARAM lPar
             if (code == EN_SETFOCUS) SendDlgItemMessage(dialog, kReading, EM_SETSEL, 0, -1);
             return TRUE;
         case kAdd: {
+            // From the pause after the store until the readings are listed again.
+            const StoredPress stored(dialog);
             const LONG r = bookpageAddMeterReading(dialog, m_bAddAsk);
             if (r == 0)
                 refresh(dialog);
@@ -635,6 +638,7 @@ INT_PTR bookpageOrderMeter::onCommand(HWND dialog, int id, int code, LPARAM lPar
             if (reading > 0) {
                 m_bAddAsk = 0;
                 m_lReading = reading;
+                const StoredPress stored(dialog);
                 if (bookpageSaveMeterReading(dialog, m_lReading, m_bSaveAsk) == 0) refresh(dialog);
             }
             SetFocus(GetDlgItem(dialog, kReading));

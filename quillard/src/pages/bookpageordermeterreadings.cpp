@@ -6,6 +6,7 @@
 #include "bookpageordermeter.h"
 #include "brastow/book.h"
 #include "brastow/cursor.h"
+#include "brastow/runprogress.h"
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
@@ -140,7 +141,7 @@ LONG bookpageOrderMeter::bookpageAddMeterReading(HWND dialog, int ask) {
         plat::diag::log("Meter: a reading was not added: %s", e.what());
         result = E_FAIL;
     }
-    if (result == 0) Sleep(1500);
+    if (result == 0) storedPause(1500);
     m_dPresetVolume = -1.0;
     d->WaterMeterReadingsClose();
     return result;
@@ -216,7 +217,7 @@ LONG bookpageOrderMeter::bookpageSaveMeterReading(HWND dialog, LONG readingID, i
         plat::diag::log("Meter: a reading was not saved: %s", e.what());
         result = E_FAIL;
     }
-    if (result == 0) Sleep(1500);
+    if (result == 0) storedPause(1500);
     m_dPresetVolume = -1.0;
     d->WaterMeterReadingsClose();
     return result;

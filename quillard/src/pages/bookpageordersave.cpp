@@ -7,6 +7,7 @@
 #include "bookpageorder.h"
 #include "brastow/pagecontrols.h"
 #include "brastow/book.h"
+#include "brastow/runprogress.h"
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
@@ -493,7 +494,7 @@ LONG bookpageOrder::WaterOrderUpdate(HWND page, LONG holdingID, LONG userID, LON
         }
         showRefusals(page);
         if (stored) {
-            Sleep(1500);
+            storedPause(1500);
             if (isNew && newOrderID && rec.waterorderID > 0) *newOrderID = rec.waterorderID;
         }
     }

@@ -7,6 +7,7 @@
 #include "brastow/book.h"
 #include "brastow/cursor.h"
 #include "brastow/pagecontrols.h"
+#include "brastow/runprogress.h"
 #include "platform/clock.h"
 #include "platform/diaglog.h"
 #include "platform/recordset.h"
@@ -222,8 +223,12 @@ void bookpageReference::select(HWND dialog) {
     bookpageFocus(dialog, m_table.firstField);
 }
 
+// Add, Save and Delete: from the pause after the store until the list is
+// filled again, a committed run (StoredPress); the page's reminders after it
+// are boxes, which come once it is over.
 void bookpageReference::add(HWND dialog) {
     if (!m_pDatabase) return;
+    StoredPress stored(dialog);
     if (FAILED(open(nullptr))) {
         if (!m_table.addOpenFailed.text) return;
         show(m_table.addOpenFailed);
@@ -244,11 +249,13 @@ void bookpageReference::add(HWND dialog) {
     // Closing drops a row that was not stored.
     close();
     bookpageListRefill(dialog);
+    stored.end();
     bookpageChange();
 }
 
 void bookpageReference::save(HWND dialog) {
     if (!m_pDatabase) return;
+    StoredPress stored(dialog);
     if (!m_bLoaded) {
         if (m_table.idleSave == IdleSave::ChangesPage) bookpageChange();
         return;
@@ -272,6 +279,7 @@ void bookpageReference::save(HWND dialog) {
     close();
     m_bLoaded = FALSE;
     bookpageListRefill(dialog);
+    stored.end();
     bookpageChange();
 }
 
@@ -281,6 +289,7 @@ void bookpageReference::remove(HWND dialog) {
     LONG target = -1;
     if (!bookpageDeleteTarget(dialog, &target)) return;
     m_nRecordID = target;
+    StoredPress stored(dialog);
     if (m_nRecordID > 0) {
         if (FAILED(open(keySelect(m_nRecordID)))) {
             show(m_table.deleteOpenFailed);
@@ -299,6 +308,7 @@ void bookpageReference::remove(HWND dialog) {
             bookpageButtons(dialog, false);
         }
     }
+    stored.end();
     bookpageChange();
 }
 
@@ -364,7 +374,7 @@ LONG bookpageReference::bookpageStoreRowSilently(CRecordset* set) {
 LONG bookpageReference::bookpageStored(HWND dialog) {
     for (int id : {kDelete, kAdd, kSave}) EnableWindow(GetDlgItem(dialog, id), FALSE);
     setCursor(IDC_WAIT);
-    Sleep(1500);
+    storedPause(1500, dialog);
     setCursor(IDC_ARROW);
     return S_OK;
 }

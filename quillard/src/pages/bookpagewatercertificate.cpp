@@ -8,6 +8,7 @@
 #include "brastow/pagecontrols.h"
 #include "certificateinventory.h"
 #include "brastow/mfcdatesel.h"
+#include "brastow/runprogress.h"
 #include "platform/clock.h"
 #include "platform/number.h"
 #include "platform/winapi.h"
@@ -405,7 +406,7 @@ LONG bookpageWaterCertificate::bookpageAdd(_WaterCertificate* record) {
     }
     const LONG hr = d->wcAdd(&fresh);
     if (hr == S_OK) {
-        Sleep(1500);
+        storedPause(1500);
         d->wcShowFindOne(&fresh, m_pList.get());
         // As stored, with its available shares (all of them: nothing attached yet).
         d->wcGet(&fresh);
@@ -441,7 +442,7 @@ LONG bookpageWaterCertificate::bookpageSave(_WaterCertificate* record) {
     // The certificate, its history and its holdings' move or validity: one unit.
     const LONG hr = d->wcSaveWhole(&m_loaded, &copy, &reasons);
     if (hr == 0) {
-        Sleep(1500);
+        storedPause(1500);
         d->wcShowFindOne(&copy, m_pList.get());
         d->wcCopy(&copy, record);
         d->wcCopy(&copy, &m_loaded);

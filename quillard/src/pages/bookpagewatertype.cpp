@@ -6,6 +6,7 @@
 #include "allocationtexts.h"
 #include "brastow/pagecontrols.h"
 #include "brastow/cursor.h"
+#include "brastow/runprogress.h"
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
@@ -489,7 +490,7 @@ LONG bookpageWaterType::WaterTypeInventoryAllShareAllocation(HWND dialog, double
         setCursor(IDC_ARROW);
         return E_FAIL;
     }
-    Sleep(1500);
+    storedPause(1500);
     setCursor(IDC_ARROW);
     return leases;
 }

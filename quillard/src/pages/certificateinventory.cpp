@@ -9,6 +9,7 @@
 #include "bookpageorder.h"
 #include "brastow/cursor.h"
 #include "brastow/pagecontrols.h"
+#include "brastow/runprogress.h"
 #include "platform/clock.h"
 #include "platform/number.h"
 #include "platform/ui.h"
@@ -489,7 +490,7 @@ LONG bookpageWaterCertificateInventory::bookpageAdd(_WaterCertificateInventory* 
     m_pDatabase->wcGet(&c);
     m_certificate = c;
     *r = w;
-    Sleep(1500);
+    storedPause(1500);
     if (m_pList) {
         m_pList->SetCurSel(-1);
         m_pDatabase->wciShowFind(&m_certificate, m_pList.get());
@@ -568,7 +569,7 @@ LONG bookpageWaterCertificateInventory::bookpageSave(_WaterCertificateInventory*
             setCursor(IDC_ARROW);
             return E_FAIL;
         }
-        Sleep(1500);
+        storedPause(1500);
     }
     m_pDatabase->wcGet(&m_certificate);
     m_pDatabase->wciGet(&stored);

@@ -178,6 +178,17 @@ public:
             ", '', 10)");
         return db_.scalarLong("select max(waterbillID) from WaterBill");
     }
+    // Every holder assessed `amount` on `shares` of `watertaxID`, each
+    // assessment billed with `payment` paid: a district's rows at once.
+    void assessedEveryHolder(LONG watertaxID, double shares, double amount, double payment = 0.0) {
+        db_.exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) select userID, " +
+                 n(watertaxID) + ", " + d(shares) + ", " + d(amount) + " from users");
+        db_.exec(
+            "insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID) select "
+            "waterassessmentindID, waterAssessment - " +
+            d(payment) + ", " + d(payment) +
+            ", watertaxID from WaterAssessmentInd where watertaxID = " + n(watertaxID));
+    }
     // The assessment row id of a bill.
     LONG assessmentOf(LONG waterbillID) {
         return db_.scalarLong("select waterassessmentindID from WaterBill where waterbillID = " + n(waterbillID));

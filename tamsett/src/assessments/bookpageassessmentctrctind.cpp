@@ -392,7 +392,9 @@ bool UserAssessmentPage::fillList(int listOnView, int clear, RunProgress* progre
     if (!list || !m_pDatabase) return true;
     std::vector<Row> rows;
     const bool read = tamsett::assessmentlists::read(*m_pDatabase, bills, &rows, beat);
-    if (!read && progress && progress->cancelled()) return false;
+    // Cancelled, whatever the read answered (a statement stopped before its
+    // first row read no row): nothing read is shown, no totals of it.
+    if (progress && progress->cancelled()) return false;
     if (progress) progress->committed();
     if (clear) list->listDeleteAllItems();
     ListFill fill(list);
@@ -431,12 +433,17 @@ LONG UserAssessmentPage::WaterBillingShowCurrent(int) {
 // Show Assessments and Show Billing: a long fill (a large district's rows)
 // goes on under Running, the page's windows taking no input meanwhile, so no
 // click or key given then acts once it is over.
+// A cancelled fill leaves the page as the clerk saw it before the press: the
+// list that was on view, with its label and its rows.
 void UserAssessmentPage::refresh() {
     setCursor(IDC_WAIT);
     {
         RunProgress progress({GetAncestor(m_hDlg, GA_ROOT), dialogOf(m_pCreateAssessments), dialogOf(m_pCreateBilling)},
                              nullptr, "Row");
-        fillList(m_nListOnView, 1, &progress);
+        if (!fillList(m_nListOnView, 1, &progress) && progress.cancelled()) {
+            m_nListOnView = m_nListPlaced;
+            showView(m_nListOnView);
+        }
     }
     placeLists();
 }
@@ -451,6 +458,7 @@ void UserAssessmentPage::showNow(int listOnView) {
 }
 
 void UserAssessmentPage::placeLists() {
+    m_nListPlaced = m_nListOnView;
     bookListSQL* hidden = m_nListOnView == kAssessmentsOnView ? m_pBillList : m_pAssessmentList;
     if (hidden && hidden->GetSafeHwnd()) hidden->ShowWindow(SW_HIDE);
     setCursor(IDC_ARROW);
@@ -465,6 +473,7 @@ void UserAssessmentPage::switchShow() {
         m_pBillList->ShowWindow(SW_HIDE);
         m_nListOnView = kAssessmentsOnView;
     }
+    m_nListPlaced = m_nListOnView;
     showView(m_nListOnView);
     bookpageSize(static_cast<UINT>(-1), -1, -1);
 }

@@ -141,6 +141,7 @@ private:
     bookListSQL* m_pAssessmentList = nullptr;
     bookListSQL* m_pBillList = nullptr;
     int m_nListOnView = kAssessmentsOnView;
+    int m_nListPlaced = kAssessmentsOnView;  // the list last laid over the page: what the clerk sees
     double m_dPayments = 0.0;
     CString m_strLabel;
     bookpageCreateAssessments* m_pCreateAssessments = nullptr;

@@ -9,6 +9,7 @@
 #include "brastow/cursor.h"
 #include "brastow/mfcdatesel.h"
 #include "brastow/pagecontrols.h"
+#include "brastow/runprogress.h"
 #include "platform/clock.h"
 #include "platform/diaglog.h"
 #include "platform/gdi.h"
@@ -270,7 +271,7 @@ LONG TaxPage::WaterTaxUpdate(HWND dialog, LONG, CTime* dueDate, int isNew) {
         MessageBox(nullptr, "Unable to update, no data affected.", "Update failed.", MB_OK);
         return E_FAIL;
     }
-    Sleep(1500);
+    storedPause(1500);
     return 0;
 }
 
@@ -400,7 +401,7 @@ LONG TaxPage::WaterTaxAllocationSave(HWND dialog, _WaterTaxEntityListItem* item)
                 item->watertaxentityID = row.watertaxentityID;
             }
             m_pDatabase->TaxEntityClose();
-            Sleep(1500);
+            storedPause(1500);
         }
         if (result != 0) {
             setCursor(IDC_ARROW);

@@ -11,6 +11,7 @@
 
 #include "brastow/booklistsql.h"
 #include "brastow/brastowapp.h"
+#include "brastow/runprogress.h"
 #include "contractbooktest.h"
 #include "district.h"
 #include "platform/clock.h"
@@ -461,6 +462,108 @@ TEST_P(UserAssessmentsPage, ALongFillRunsUnderRunningAndWhatIsGivenMeanwhileActs
     EXPECT_EQ(pageObject().createAssessmentsDialog(), nullptr);
     EXPECT_TRUE(book->pageOnView().hwnd() == page.hwnd());
     EXPECT_TRUE(desk.boxes().empty());
+}
+
+namespace {
+// A driver that answers its cancel late: the call held before the driver
+// goes on once Running says it is cancelling (a page that reads on after
+// the cancel waits for it), or at the end of the press.
+bool g_seenRunning = false;
+void CALLBACK releaseOnceCancelling(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND running = FindWindow(nullptr, "Running");
+    char text[64] = {};
+    if (running && IsWindowVisible(running)) GetDlgItemText(running, RunningWindow::kText, text, sizeof text);
+    const bool cancelling = std::string(text) == "Cancelling...";
+    if (cancelling) plat::db::faults::releaseCall();
+    // No more looks once done with: the clock moves at each read.
+    if (cancelling || (g_seenRunning && !running)) KillTimer(nullptr, timer);
+    g_seenRunning = g_seenRunning || running;
+}
+}  // namespace
+
+// A fill cancelled while the database works before its first row (a large
+// district's sort) or while its rows are read shows no totals it did not
+// read: the page stays as the clerk saw it before the press, the list on
+// view with its label and its rows, whichever list was asked for. So does
+// Company Assessments' Show, which reads every row before it lists any.
+TEST_P(UserAssessmentsPage, ACancelledFillLeavesTheListOnViewAsItWasWithNoTotalsItDidNotRead) {
+    const LONG canal = district->entity("Canal", 1000);
+    district->global(canal, 1.0);
+    district->holders(400, 10);
+    district->assessedEveryHolder(canal, 10, 10);
+    // A cancel at the first look of Running: before the first row the
+    // list's select waits in the driver until it is cancelled, its watch
+    // asking the run as it waits.
+    const auto cancelled = [&](const std::function<void()>& press, bool beforeFirstRow) {
+        UINT_PTR timer = 0;
+        testsupport::RunWatch watch(
+            [&] {
+                if (beforeFirstRow) {
+                    plat::db::faults::askAfterCall(0);
+                    plat::db::faults::holdCall();
+                    g_seenRunning = false;
+                    timer = SetTimer(nullptr, 0, 10, releaseOnceCancelling);
+                }
+                press();
+            },
+            &desk);
+        const testsupport::RunSeen seen = watch.run(0);
+        if (timer) KillTimer(nullptr, timer);
+        plat::db::faults::off();
+        EXPECT_TRUE(seen.clicked);
+        EXPECT_EQ(seen.faults(), std::vector<std::string>{});
+        EXPECT_TRUE(desk.boxes().empty());
+    };
+    Dialog page = openPage();
+    page.click(Page::kShowAssessments);
+    desk.pump();
+    const Rows shown = assessments();
+    ASSERT_EQ(shown.back()[0], "Totals............................");
+    // What a whole fill would show now differs from what is on view.
+    exec("update WaterAssessmentInd set waterAssessment = 20");
+    exec("update WaterBill set waterbillPayment = 5, waterbillBalance = 15");
+    struct Case {
+        const char* name;
+        int button;
+        bool beforeFirstRow;
+    };
+    const Case cases[] = {
+        {"Show Billing, before the first row", Page::kShowBilling, true},
+        {"Show Billing, while the rows are read", Page::kShowBilling, false},
+        {"Show Assessments, before the first row", Page::kShowAssessments, true},
+        {"Show Assessments, while the rows are read", Page::kShowAssessments, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cancelled([&] { page.click(c.button); }, c.beforeFirstRow);
+        EXPECT_EQ(assessments(), shown);
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(page.hwnd(), Page::kAssessmentListId)));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(page.hwnd(), Page::kBillListId)));
+        EXPECT_EQ(page.text(Page::kLabel), "Assessments");
+        EXPECT_TRUE(IsWindowEnabled(GetAncestor(page.hwnd(), GA_ROOT)));
+    }
+    // Not cancelled, the list asked for shows what the database holds.
+    page.click(Page::kShowBilling);
+    desk.pump();
+    EXPECT_EQ(page.text(Page::kLabel), "Billing");
+    EXPECT_EQ(bills().back(),
+              (std::vector<std::string>{"Totals............................", "", "8000.00", "6000.00", "2000.00"}));
+
+    SCOPED_TRACE("Company Assessments' Show");
+    using Company = bookpageAssessmentCTRCT;
+    const auto company = [&] { return book->frame().rows(Company::kListId); };
+    Dialog companyPage = openOn("Company Assessments");
+    companyPage.click(Company::kShow);
+    desk.pump();
+    const Rows listed = company();
+    ASSERT_EQ(listed.back()[0], "Totals............................");
+    exec("update WaterTax set tax = 2000");
+    cancelled([&] { companyPage.click(Company::kShow); }, true);
+    EXPECT_EQ(company(), listed);
+    EXPECT_TRUE(IsWindowEnabled(GetAncestor(companyPage.hwnd(), GA_ROOT)));
+    companyPage.click(Company::kShow);
+    desk.pump();
+    EXPECT_NE(company(), listed) << "a whole Show lists the tax as stored";
 }
 
 TEST_P(UserAssessmentsPage, ACreditBalanceTotalIsEnclosedAndRowsWithoutBillsPayNothing) {
