@@ -3,8 +3,8 @@
 // by name, holdings, entities, their allocations and the company rows
 // (perShare given directly, as the Company Assessments page would have
 // written them), individual rows with their bills, order bill rates, order
-// bills and their history, orders, leases, extra inventories and
-// certificates. Every text goes in through plat::db::quote. An empty district
+// bills and their history, orders, leases, extra inventories, transfers,
+// rows of the history tables and certificates. Every text goes in through plat::db::quote. An empty district
 // (District::kEmpty) has none of the sources, types and categories: its tests
 // make their own, with states, cities, addressed users, gates and their
 // users, meter readings and the orders made of them, volumes and schedules
@@ -230,6 +230,17 @@ public:
     }
     LONG orderBill(LONG user, LONG orderbillrateID, double bill, double balance, double lastpayment = 0.0) {
         return orderBill(user, orderbillrateID, Bill{.bill = bill, .balance = balance, .lastpayment = lastpayment});
+    }
+    // An inventory transfer of `amount` from one holding to another.
+    LONG transfer(LONG fromHolding, LONG toHolding, double amount) {
+        return insert("waterInventoryTransfer", "waterinventorytransferID",
+                      "watertypeuserID, watertypeuserIDto, watertransferinventory, transfer_dt",
+                      n(fromHolding) + ", " + n(toHolding) + ", " + d(amount) + ", '2026-01-05 00:00:00'");
+    }
+    // A row of a history table (or of the holdings' original allocations)
+    // that names the row `id` by its `column`, its other values null.
+    void history(const std::string& table, const std::string& column, LONG id) {
+        db_.exec("insert into " + table + " (" + column + ") values (" + n(id) + ")");
     }
     // A row of an order bill's history: a payment of 10 in cash.
     void billHistory(LONG orderbillID) {
