@@ -96,8 +96,8 @@ public:
         std::string why;
         EXPECT_GE(quillard::installReportFiles(&why), 0) << why;
         reportsPage();
-        listedPage("User Reports", 1020, 1025);
-        listedPage("Meter Reports", 1320, 1025);
+        listedPage("User Reports", 1020, 1025, true);
+        listedPage("Meter Reports", 1320, 1025, false);
         page("Assessments/Billing", "");
         hiddenReports();
         for (const auto& f : std::filesystem::directory_iterator(folder))
@@ -153,8 +153,10 @@ private:
             }
     }
     // A page of holders or meters: its list found whole, then its reports for
-    // entries spread over it.
-    void listedPage(const char* caption, int list, int find) {
+    // entries spread over it. `findAgain`: then Find once more (on the last
+    // pick's text), which leaves no holder chosen while the buttons stay on,
+    // and each report over every holder.
+    void listedPage(const char* caption, int list, int find, bool findAgain) {
         Dialog p = show(caption);
         std::string said = quietly(desk_, [&] { p.click(find); });
         shown_.emplace_back(std::string(caption) + " found", said + listsOf(p.hwnd()));
@@ -171,6 +173,13 @@ private:
             shown_.emplace_back(std::string(caption) + " #" + std::to_string(at) + " " + entry, said);
             pressEach(p, caption, std::string(caption) + " #" + std::to_string(at) + ": ");
         }
+        if (!findAgain) return;
+        said = quietly(desk_, [&] {
+            Dialog(frame_.m_hWnd).select(kReportId, caption);
+            p.click(find);
+        });
+        shown_.emplace_back(std::string(caption) + " found again", said + listsOf(p.hwnd()));
+        pressEach(p, caption, std::string(caption) + ", every holder: ");
     }
     // The result page's view, whichever kind the run left: text, or a list's rows.
     // The reports whose buttons the Reports page keeps hidden, run as the

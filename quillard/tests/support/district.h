@@ -124,6 +124,10 @@ public:
                           ", " + orNull(c.kind) + ", " + orNull(c.shares) + ", " + orNull(c.value) + ", " +
                           orNull(c.active) + ", " + orNull(c.splitFrom) + ", " + orNull(c.combineTo));
     }
+    // A holding's reference certificate (the Certificate table) of a name.
+    LONG referenceCertificate(LONG holding, const std::string& name) {
+        return insert("Certificate", "certificateID", "watertypeuserID, name", n(holding) + ", " + q(name));
+    }
     // `count` holders "Many, 0" on, each with a holding of `shares` on North
     // Irrigation, Primary and Secondary in turn: a district whose runs last.
     void holders(int count, double shares) {
@@ -280,15 +284,16 @@ public:
         std::optional<LONG> sourceType, category;  // its own, or 0 for those of the holding
         std::optional<std::string> action;         // ActionCD
         std::optional<std::string> updated;
+        std::optional<std::string> certificate;
     };
     LONG lease(LONG holding, LONG lessee, const Lease& l) {
         return insert("WaterLease", "waterleaseID",
                       "watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, end_dt, bValid, "
-                      "watersourcetypeID, watersharecategoryID, ActionCD, updt_dt",
+                      "watersourcetypeID, watersharecategoryID, ActionCD, updt_dt, certificate",
                       n(holding) + ", " + n(lessee) + ", " + d(l.shares) + ", " + orNull(l.units) + ", " +
                           orNull(l.allocation) + ", " + orNull(l.start) + ", " + orNull(l.end) + ", " +
                           (l.valid ? "1" : "0") + ", " + orNull(l.sourceType) + ", " + orNull(l.category) + ", " +
-                          orNull(l.action) + ", " + orNull(l.updated));
+                          orNull(l.action) + ", " + orNull(l.updated) + ", " + orNull(l.certificate));
     }
     // A valid lease of 10 shares of a holding; its own source type and
     // category, or 0 for those of the holding.
