@@ -1,7 +1,7 @@
 // The FTP log dialog (CDlgFtpLog): the records of a log file as a list, one
 // row per record with its From item's folder, file or drive icon, filtered
-// by action, with reload, another file, a copy and emptying; and the one-record view (CDlgFtpLogView). Both modeless. The
-// view never shows a password.
+// by action, with reload, another file, a copy and emptying; and the one-record view (CDlgFtpLogView). Both modeless.
+// The view never shows a password.
 #pragma once
 #include "brastow/dlgftpitem.h"
 #include "platform/commoncontrols.h"

@@ -213,9 +213,9 @@ HIMAGELIST CDlgFtpLog::CreateImageList() {
         DestroyImageList();
         return nullptr;
     }
-    for (auto [image, index] : {std::pair{CDlgFtp::kImageFolder, &m_nImageFolder},
-                                std::pair{CDlgFtp::kImageFile, &m_nImageFile},
-                                std::pair{CDlgFtp::kImageDrive, &m_nImageDrive}})
+    for (auto [image, index] :
+         {std::pair{CDlgFtp::kImageFolder, &m_nImageFolder}, std::pair{CDlgFtp::kImageFile, &m_nImageFile},
+          std::pair{CDlgFtp::kImageDrive, &m_nImageDrive}})
         brastow::ftp::addIcon(m_pImageList, image, index);
     SendDlgItemMessage(kList, LVM_SETIMAGELIST, m_bSmallIcons ? LVSIL_SMALL : LVSIL_NORMAL,
                        reinterpret_cast<LPARAM>(m_pImageList));

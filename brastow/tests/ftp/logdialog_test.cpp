@@ -133,8 +133,8 @@ TEST_F(LogDialog, EachRowShowsItsFromItemsIcon) {
         uint32_t type;
         const char* picture;
     };
-    const Case cases[] = {{FTPITEM_FOLDER, "folder"}, {FTPITEM_FILE, "file"}, {FTPITEM_DRIVE, "drive"},
-                          {3, ""},                    {0, ""},               {8, ""}};
+    const Case cases[] = {
+        {FTPITEM_FOLDER, "folder"}, {FTPITEM_FILE, "file"}, {FTPITEM_DRIVE, "drive"}, {3, ""}, {0, ""}, {8, ""}};
     for (const Case& c : cases) append(log, "Put", "C:\\" + std::to_string(c.type), "", c.type);
     auto dlg = open(log);
     Dialog d(dlg->m_hWnd);

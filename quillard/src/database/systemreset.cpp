@@ -227,7 +227,8 @@ CString quillard::reset::completedText(bool assessments) {
         "Every meter restarts from its last reading, and every\n"
         "User's water inventory and every valid Lease was reset\n"
         "to 100% Inventory.\n";
-    if (assessments) text += "\nThe Individual Assessments and all Billing records\nwere deleted, with their history.\n";
+    if (assessments)
+        text += "\nThe Individual Assessments and all Billing records\nwere deleted, with their history.\n";
     return text;
 }
 

@@ -152,8 +152,7 @@ void remoteImport::remoteImportLogInit() {
         // Too large to show: the clerk may have it emptied, so that the
         // next dialog shows what comes after.
         if (MessageBox(CString("Log has become too large to display.\n\n") +
-                           "Clearing the Log will allow subsequent viewing.\n\n" +
-                           "Would you like the Log cleared ?\n",
+                           "Clearing the Log will allow subsequent viewing.\n\n" + "Would you like the Log cleared ?\n",
                        "Log Size Error", MB_YESNO) == IDYES)
             pass.logWrite(nullptr);
         return;

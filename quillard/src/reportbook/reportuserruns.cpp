@@ -126,8 +126,8 @@ CString leaseCertificates(LONG userID) {
         sql += "where a.watertypeuserID = g.watertypeuserID ";
     return sql +
            "and b.userID = g.userID and d.watersourcetypeID = a.watersourcetypeID and e.watersourceID = "
-           "d.watersourceID and f.watertypeID = d.watertypeID and g.certificate is not null order by " KESTRANE_NAME_ORDER(
-               "b.") ", g.userID, e.name, g.certificate, g.waterleaseID;";
+           "d.watersourceID and f.watertypeID = d.watertypeID and g.certificate is not null "
+           "order by " KESTRANE_NAME_ORDER("b.") ", g.userID, e.name, g.certificate, g.waterleaseID;";
 }
 
 // ---- the user and date-range reports

@@ -125,14 +125,17 @@ TEST_P(SystemResetButton, TheCompletedBoxNamesEveryKindOfRowTheResetDeleted) {
         d.history("Inventoryhist", "inventoryID", d.inventory(1));
         d.volume(1, 1, 5, "2026-01-05 00:00:00", "");
         const LONG gate = d.gate("Gate");
-        const LONG first = d.reading(gate, {.reading = 10, .volume = 0, .start = "2026-01-01 00:00:00",
-                                            .end = "2026-01-02 00:00:00", .flags = 0});
-        d.reading(gate, {.reading = 20, .volume = 10, .start = "2026-01-02 00:00:00", .end = "2026-01-03 00:00:00",
-                         .flags = 0});
+        const LONG first = d.reading(
+            gate,
+            {.reading = 10, .volume = 0, .start = "2026-01-01 00:00:00", .end = "2026-01-02 00:00:00", .flags = 0});
+        d.reading(
+            gate,
+            {.reading = 20, .volume = 10, .start = "2026-01-02 00:00:00", .end = "2026-01-03 00:00:00", .flags = 0});
         d.meterOrder(order, first);
         d.history("watermeterreadingshist", "watermeterreadID", first);
         d.billHistory(d.orderBill(1, rate, 10, 10));
-        const LONG expired = d.lease(1, 1, {.start = "2020-01-01 00:00:00", .end = "2020-12-31 23:59:59", .valid = false});
+        const LONG expired =
+            d.lease(1, 1, {.start = "2020-01-01 00:00:00", .end = "2020-12-31 23:59:59", .valid = false});
         d.history("waterleasehist", "waterleaseID", expired);
         d.history("watertypeuserhist", "watertypeuserID", 1);
         d.history("watertypehist", "watertypeID", 1);

@@ -82,18 +82,18 @@ inline void loadDistrict(const testsupport::TestDatabase& db) {
                                   .updated = "2026-02-28 23:59:59"});
         holdings.push_back(h);
         const LONG certificate = d.certificate({.holding = h,
-                       .from = -1,
-                       .to = users[i],
-                       .fromDate = "2026-01-01 00:00:00",
-                       .toDate = days[i % std::size(days)][0] + std::string(" 00:00:00"),
-                       .type = 1,
-                       .source = 1,
-                       .category = category,
-                       .name = i % 2 ? "C, " + std::to_string(i) : "c '" + std::to_string(i),
-                       .kind = "Original",
-                       .shares = shares[i],
-                       .value = shares[i] * 100.5,
-                       .active = 1});
+                                                .from = -1,
+                                                .to = users[i],
+                                                .fromDate = "2026-01-01 00:00:00",
+                                                .toDate = days[i % std::size(days)][0] + std::string(" 00:00:00"),
+                                                .type = 1,
+                                                .source = 1,
+                                                .category = category,
+                                                .name = i % 2 ? "C, " + std::to_string(i) : "c '" + std::to_string(i),
+                                                .kind = "Original",
+                                                .shares = shares[i],
+                                                .value = shares[i] * 100.5,
+                                                .active = 1});
         d.certificateInventory({.certificate = certificate, .holding = h, .valid = 1});
         d.referenceCertificate(h, i % 2 ? "R, " + std::to_string(i) : "r '" + std::to_string(i));
         for (size_t k = 0; k < 2; ++k) {
