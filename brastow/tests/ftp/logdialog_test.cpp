@@ -1,8 +1,12 @@
-// The FTP log dialog and its record view on real log files.
+// The FTP log dialog and its record view on real log files: the rows with
+// their icons, the filters, the view, the copy and the emptying.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
+#include <string>
 
 #include "brastow/dlgftplog.h"
 #include "ftpfixture.h"

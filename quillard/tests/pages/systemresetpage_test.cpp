@@ -1,6 +1,7 @@
 // "System Reset" on the "User Shares" page: the reset's own questions, the
-// page's summary box only for errors logged by this reset, and the book's
-// error count left as it was.
+// completed box naming every kind of row the reset deleted, the page's
+// summary box only for errors logged by this reset, and the book's error
+// count left as it was.
 #include <strings.h>
 
 #include <initializer_list>
