@@ -173,3 +173,9 @@ private:
 
     brastow::ftp::HostWait* m_pWait = nullptr;  // the wait under way, if any
 };
+
+namespace brastow::ftp {
+// Adds the framework's icon of `image` (CDlgFtp::Image) to `list` and sets
+// *index to its place there; false, *index as it was, when the icon does not load.
+bool addIcon(HIMAGELIST list, int image, int* index);
+}  // namespace brastow::ftp

@@ -1,7 +1,7 @@
 // The FTP log dialog (CDlgFtpLog): the records of a log file as a list, one
-// row per record, filtered by action, with reload, another file, a copy and
-// emptying; and the one-record view (CDlgFtpLogView). Both modeless. The
-// view never shows a password.
+// row per record with its From item's folder, file or drive icon, filtered
+// by action, with reload, another file, a copy and emptying; and the one-record view (CDlgFtpLogView). Both modeless.
+// The view never shows a password.
 #pragma once
 #include "brastow/dlgftpitem.h"
 #include "platform/commoncontrols.h"
@@ -45,6 +45,11 @@ public:
     ~CDlgFtpLog() override;
 
     int ListInit();
+    // The folder, file and drive icons as the list's images (small ones, 18
+    // x 16, while m_bSmallIcons is set; else 24 x 24); none when the image
+    // list cannot be made.
+    HIMAGELIST CreateImageList();
+    void DestroyImageList();
     long ListCreateFont(int size, const char* face);
     long ListSetFont();
     BOOL OpenLog();
@@ -80,6 +85,9 @@ public:
     CString m_cLog;
     CFile m_fileLog;
     BOOL m_bLogOpen = FALSE;
+    HIMAGELIST m_pImageList = nullptr;  // owned
+    BOOL m_bSmallIcons = TRUE;
+    int m_nImageFolder = -1, m_nImageFile = -1, m_nImageDrive = -1;
     CFont* m_pFont = nullptr;
     int m_nFontSize = 10;
     int m_nFilter = 0;
@@ -95,5 +103,8 @@ protected:
 
 private:
     bool chooseFile(char (&name)[260]);
+    // The image of a row whose From item is of `type`: -1 (none) for a
+    // type other than folder, file and drive.
+    int imageOf(uint32_t type) const;
     Row rowAt(int index);
 };

@@ -117,6 +117,14 @@ bool liesInside(const std::string& path, const std::string& folder) {
     return true;
 }
 
+bool addIcon(HIMAGELIST list, int image, int* index) {
+    HICON icon = LoadIcon(brastow::moduleHandle(), MAKEINTRESOURCE(CDlgFtp::kIconFirst + image));
+    if (!icon) return false;
+    *index = ImageList_AddIcon(list, icon);
+    DestroyIcon(icon);
+    return true;
+}
+
 }  // namespace brastow::ftp
 
 BEGIN_MESSAGE_MAP(CDlgFtp, CDialog)
@@ -221,15 +229,8 @@ HIMAGELIST CDlgFtp::createImageList(Side& side) {
         destroyImageList(side);
         return nullptr;
     }
-    for (int image = kImageFolder; image <= kImageNetDrive; ++image) {
-        HICON icon = LoadIcon(brastow::moduleHandle(), MAKEINTRESOURCE(kIconFirst + image));
-        if (!icon) {
-            if (image == kImageFolder) break;
-            continue;
-        }
-        side.imageIndex[image] = ImageList_AddIcon(side.images, icon);
-        DestroyIcon(icon);
-    }
+    for (int image = kImageFolder; image <= kImageNetDrive; ++image)
+        if (!brastow::ftp::addIcon(side.images, image, &side.imageIndex[image]) && image == kImageFolder) break;
     if (side.tree) ::SendMessage(side.tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(side.images));
     return side.images;
 }

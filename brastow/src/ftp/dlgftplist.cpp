@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "brastow/brastowapp.h"
 #include "brastow/cursor.h"
 #include "brastow/dlgdirstruct.h"
 #include "brastow/dlgftp.h"
@@ -207,12 +206,8 @@ HIMAGELIST CDlgFtpList::CreateImageList() {
     m_pImageList = ImageList_Create(18, 16, ILC_MASK, 1, 1);
     if (!m_pImageList) return nullptr;
     for (auto [image, index] :
-         {std::pair{CDlgFtp::kImageFolder, &m_nImageFolder}, std::pair{CDlgFtp::kImageFile, &m_nImageFile}}) {
-        if (HICON icon = LoadIcon(brastow::moduleHandle(), MAKEINTRESOURCE(CDlgFtp::kIconFirst + image))) {
-            *index = ImageList_AddIcon(m_pImageList, icon);
-            DestroyIcon(icon);
-        }
-    }
+         {std::pair{CDlgFtp::kImageFolder, &m_nImageFolder}, std::pair{CDlgFtp::kImageFile, &m_nImageFile}})
+        brastow::ftp::addIcon(m_pImageList, image, index);
     for (BOOL put : {TRUE, FALSE})
         ::SendMessage(list(put), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_pImageList));
     return m_pImageList;

@@ -5,8 +5,10 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "brastow/cursor.h"
+#include "brastow/dlgftp.h"
 #include "brastow/mfcdatesel.h"
 #include "platform/commondialogs.h"
 #include "platform/paths.h"
@@ -182,6 +184,7 @@ CDlgFtpLog::~CDlgFtpLog() {
     delete m_pFont;
     m_pFont = nullptr;
     if (m_hWnd) DestroyWindow();
+    DestroyImageList();
 }
 
 void CDlgFtpLog::DoDataExchange(CDataExchange* dx) { CDialog::DoDataExchange(dx); }
@@ -203,7 +206,31 @@ void CDlgFtpLog::OnOK() {
     CDialog::OnOK();
 }
 
+HIMAGELIST CDlgFtpLog::CreateImageList() {
+    DestroyImageList();
+    m_pImageList = m_bSmallIcons ? ImageList_Create(18, 16, ILC_MASK, 1, 1) : ImageList_Create(24, 24, ILC_MASK, 1, 1);
+    if (!m_pImageList) {
+        DestroyImageList();
+        return nullptr;
+    }
+    for (auto [image, index] :
+         {std::pair{CDlgFtp::kImageFolder, &m_nImageFolder}, std::pair{CDlgFtp::kImageFile, &m_nImageFile},
+          std::pair{CDlgFtp::kImageDrive, &m_nImageDrive}})
+        brastow::ftp::addIcon(m_pImageList, image, index);
+    SendDlgItemMessage(kList, LVM_SETIMAGELIST, m_bSmallIcons ? LVSIL_SMALL : LVSIL_NORMAL,
+                       reinterpret_cast<LPARAM>(m_pImageList));
+    return m_pImageList;
+}
+
+void CDlgFtpLog::DestroyImageList() {
+    if (m_pImageList) ImageList_Destroy(m_pImageList);
+    m_pImageList = nullptr;
+    m_nImageFolder = m_nImageFile = m_nImageDrive = -1;
+    m_bSmallIcons = TRUE;
+}
+
 int CDlgFtpLog::ListInit() {
+    CreateImageList();
     ListCreateFont(10, "Arial");
     ListSetFont();
     auto width = [this](const std::string& text) {
@@ -270,6 +297,19 @@ void CDlgFtpLog::CloseLog() {
     m_bLogOpen = FALSE;
 }
 
+int CDlgFtpLog::imageOf(uint32_t type) const {
+    switch (type) {
+        case FTPITEM_FOLDER:
+            return m_nImageFolder;
+        case FTPITEM_FILE:
+            return m_nImageFile;
+        case FTPITEM_DRIVE:
+            return m_nImageDrive;
+        default:
+            return -1;
+    }
+}
+
 long CDlgFtpLog::LoadLog(CString log) {
     long count = 0;
     CString remembered = m_cLog;
@@ -295,10 +335,11 @@ long CDlgFtpLog::LoadLog(CString log) {
         std::string action = field(r.szAction, sizeof r.szAction);
         if ((m_nFilter == 1 && action != "Put") || (m_nFilter == 2 && action != "Get")) continue;
         LVITEM it{};
-        it.mask = LVIF_TEXT | LVIF_PARAM;
+        it.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
         it.iItem = static_cast<int>(count);
         it.pszText = const_cast<char*>(action.c_str());
         it.lParam = position;
+        it.iImage = imageOf(r.Transfer.From.dwType);
         int row = static_cast<int>(SendDlgItemMessage(kList, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&it)));
         if (row >= 0) {
             std::string texts[] = {

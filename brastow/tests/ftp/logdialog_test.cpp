@@ -1,8 +1,12 @@
-// The FTP log dialog and its record view on real log files.
+// The FTP log dialog and its record view on real log files: the rows with
+// their icons, the filters, the view, the copy and the emptying.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
+#include <string>
 
 #include "brastow/dlgftplog.h"
 #include "ftpfixture.h"
@@ -23,13 +27,14 @@ constexpr int kView = 3098, kSave = 3101, kClear = 3094;
 
 std::string local(const std::string& windowsPath) { return plat::paths::toLinux(windowsPath); }
 
-void append(const std::string& log, const char* action, const std::string& from, const char* password = "") {
+void append(const std::string& log, const char* action, const std::string& from, const char* password = "",
+            uint32_t fromType = FTPITEM_FILE) {
     _DlgFtpLogItem r;
     std::memset(&r, 0, sizeof r);
     std::strcpy(r.szAction, action);
     std::strcpy(r.Transfer.szHost, "127.0.0.1");
     std::strcpy(r.Transfer.szUserId, "tester");
-    r.Transfer.From.dwType = FTPITEM_FILE;
+    r.Transfer.From.dwType = fromType;
     r.Transfer.To.dwType = FTPITEM_FILE;
     r.Transfer.From.dwSize = 12;
     std::strcpy(r.Transfer.From.szPath, from.c_str());
@@ -50,6 +55,17 @@ LPARAM itemData(HWND list, int row) {
     it.iItem = row;
     SendMessage(list, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&it));
     return it.lParam;
+}
+
+// The picture a row shows beside its action: the name of the icon its image
+// is in the list's small images; "" for none.
+std::string pictureOf(HWND list, int row) {
+    LVITEM it{};
+    it.mask = LVIF_IMAGE;
+    it.iItem = row;
+    SendMessage(list, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&it));
+    const auto images = reinterpret_cast<HIMAGELIST>(SendMessage(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+    return plat::ui::imagePicture(images, it.iImage);
 }
 
 class LogDialog : public ::testing::Test {
@@ -110,6 +126,32 @@ TEST_F(LogDialog, ThePutFilterShowsThePutRecordsByTheirPositions) {
     desk.pump();
     EXPECT_LT(dlg->m_itemClicked.position, 0);
     d.click(kAll);
+}
+
+// Each row shows the icon of its From item's type, under every filter; a
+// type other than folder, file and drive shows none, and the view's type
+// text then starts with the To part.
+TEST_F(LogDialog, EachRowShowsItsFromItemsIcon) {
+    const char* log = "C:\\logs\\icons.flg";
+    struct Case {
+        uint32_t type;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {FTPITEM_FOLDER, "folder"}, {FTPITEM_FILE, "file"}, {FTPITEM_DRIVE, "drive"}, {3, ""}, {0, ""}, {8, ""}};
+    for (const Case& c : cases) append(log, "Put", "C:\\" + std::to_string(c.type), "", c.type);
+    auto dlg = open(log);
+    Dialog d(dlg->m_hWnd);
+    for (int filter : {kAll, kPutOnly}) {
+        d.click(filter);
+        ASSERT_EQ(d.rows(kList).size(), std::size(cases));
+        for (size_t row = 0; row < std::size(cases); ++row)
+            EXPECT_EQ(pictureOf(d.control(kList), static_cast<int>(row)), cases[row].picture) << cases[row].type;
+    }
+    d.selectAt(kList, 3);
+    d.click(kView);
+    ASSERT_NE(dlg->m_pLogView, nullptr);
+    EXPECT_EQ(Dialog(dlg->m_pLogView->m_hWnd).text(3108), " -> File");
 }
 
 TEST_F(LogDialog, TheDateIsUtcWhateverTheZone) {

@@ -1,5 +1,6 @@
 // The FTP transfer list and log dialogs on the desktop view: a saved Put
-// list shown as loaded, run with a click, and its records in the log dialog.
+// list shown as loaded, run with a click, and its records in the log dialog,
+// each with its file's icon.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -74,14 +75,35 @@ TEST(FtpListsOnScreen, ASavedPutListIsShownRunAndItsRecordsLogged) {
     }
 
     screen.click(GetDlgItem(lists.m_hWnd, 3049));  // Put
+    // Beside the run's records, a folder's and a drive's, as a Get of an
+    // interactive copy logs them.
+    for (uint32_t type : {FTPITEM_FOLDER, FTPITEM_DRIVE}) {
+        _DlgFtpLogItem record;
+        std::memset(&record, 0, sizeof record);
+        std::strcpy(record.szAction, "Get");
+        record.Transfer = putItem("/tree", "C:\\ftp\\tree");
+        record.Transfer.From.dwType = type;
+        brastow::ftp::LogWrite(CString("C:\\ftp\\screen.flg"), &record);
+    }
     screen.click(GetDlgItem(lists.m_hWnd, 3083));  // Ftp Log
     ASSERT_NE(lists.m_pLogDlg, nullptr);
     HWND log = GetDlgItem(lists.m_pLogDlg->m_hWnd, 3099);
     auto rows = screen.rows(log);
-    ASSERT_EQ(rows.size(), 2u);
-    for (auto& row : rows) {
-        EXPECT_EQ(row[0], "Put");
-        EXPECT_EQ(row[4], "Unable to connect for Put.");
+    ASSERT_EQ(rows.size(), 4u);
+    for (int row : {0, 1}) {
+        EXPECT_EQ(rows[row][0], "Put");
+        EXPECT_EQ(rows[row][4], "Unable to connect for Put.");
+    }
+    {
+        // Each record shows the icon of what it copied.
+        auto* shown = screen.widgetAs<QAbstractItemView>(log);
+        ASSERT_NE(shown, nullptr);
+        const QStyle::StandardPixmap pictures[] = {QStyle::SP_FileIcon, QStyle::SP_FileIcon, QStyle::SP_DirIcon,
+                                                   QStyle::SP_DriveHDIcon};
+        for (int row = 0; row < 4; ++row)
+            EXPECT_TRUE(desktoptest::showsPicture(shown->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>(),
+                                                  pictures[row]))
+                << row;
     }
     EXPECT_TRUE(screen.shown(lists.m_pLogDlg->m_hWnd));
     screen.grab(lists.m_pLogDlg->m_hWnd, "ftplog.png");

@@ -120,6 +120,9 @@ class remoteImport : public CDialog {
 public:
     static constexpr UINT kTemplate = 1022;
     static constexpr int kStart = 1226, kEnd = 1227, kFile = 1230, kStatus = 1233, kKeepLog = 1234;
+    // The largest kept status log the dialog shows when it opens, as much as
+    // a report's view holds; a larger one is offered to be emptied.
+    static constexpr ULONGLONG kLogShownMax = 1048576;
 
     remoteImport(CWnd* owner, kestraneCDatabase* database, CString definitionPath);
     ~remoteImport() override;

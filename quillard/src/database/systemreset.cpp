@@ -212,12 +212,23 @@ bool quillard::reset::ask(HWND owner, bool* assessments) {
 CString quillard::reset::completedText(bool assessments) {
     CString text =
         "System Reset is complete.\n\n"
-        "Every Order, Delivery Volume, Inventory Transfer and\n"
-        "Extra-Inventory was deleted, every meter restarts\n"
-        "from its last reading, and every User's water\n"
-        "inventory and every valid Lease was reset to\n"
-        "100% Inventory.\n";
-    if (assessments) text += "\nThe Individual Assessments and all Billing records\nwere deleted.\n";
+        "Deleted:\n"
+        "- every Order, Inventory Transfer and Extra-Inventory,\n"
+        "  and their history,\n"
+        "- every Delivery Volume,\n"
+        "- every meter reading but each meter's last, the\n"
+        "  readings' history and their links to Orders,\n"
+        "- every Order Billing record and its history,\n"
+        "- every expired Lease that is not valid, and its\n"
+        "  history (a Lease that a certificate names is kept),\n"
+        "- the history of the Users' water inventory, of the\n"
+        "  Water Types and of the Source Types, and the share\n"
+        "  allocations the holdings were made with.\n\n"
+        "Every meter restarts from its last reading, and every\n"
+        "User's water inventory and every valid Lease was reset\n"
+        "to 100% Inventory.\n";
+    if (assessments)
+        text += "\nThe Individual Assessments and all Billing records\nwere deleted, with their history.\n";
     return text;
 }
 

@@ -2,6 +2,7 @@
 // the import of an exported definition's file (checked, never written).
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "brastow/bookcalendar.h"
@@ -133,13 +134,29 @@ void remoteImport::remoteImportLogInit() {
     CFile log;
     if (!log.Open(m_strLog, CFile::modeRead | CFile::typeBinary | CFile::shareDenyNone)) return;
     std::string text;
+    bool held = true;
     try {
-        text.resize(static_cast<std::size_t>(log.GetLength()));
-        text.resize(log.Read(text.data(), static_cast<UINT>(text.size())));
+        const ULONGLONG length = log.GetLength();
+        held = length <= kLogShownMax;
+        if (held) {
+            text.resize(static_cast<std::size_t>(length));
+            text.resize(log.Read(text.data(), static_cast<UINT>(text.size())));
+        }
     } catch (const CFileException&) {
         return;
+    } catch (const std::bad_alloc&) {
+        held = false;
     }
     log.Close();
+    if (!held) {
+        // Too large to show: the clerk may have it emptied, so that the
+        // next dialog shows what comes after.
+        if (MessageBox(CString("Log has become too large to display.\n\n") +
+                           "Clearing the Log will allow subsequent viewing.\n\n" + "Would you like the Log cleared ?\n",
+                       "Log Size Error", MB_YESNO) == IDYES)
+            pass.logWrite(nullptr);
+        return;
+    }
     if (text.empty()) return;
     for (char& c : text)
         if (c == '\0') c = ' ';

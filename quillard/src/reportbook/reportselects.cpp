@@ -230,8 +230,8 @@ constexpr const char* kLeaseSummary =
     "d.nameM as M, c.nameL as PrimLast, c.nameF as PrimFirst, c.nameM as PM, a.waterShares as Shares, a.certificate "
     "as Cert from WaterLease a, WaterTypeUser b, users c, users d where ";
 constexpr const char* kLeaseSummaryTail =
-    "b.watertypeuserID = a.watertypeuserID and c.userID = b.userID and d.userID = a.userID order by d.nameL, "
-    "d.nameF, d.nameM, d.userID, a.strt_dt, a.end_dt, a.waterShares, a.waterleaseID;";
+    "b.watertypeuserID = a.watertypeuserID and c.userID = b.userID and d.userID = a.userID "
+    "order by " KESTRANE_NAME_ORDER("d.") ", d.userID, a.strt_dt, a.end_dt, a.waterShares, a.waterleaseID;";
 
 // The statement of the selection reports 4 to 9, 115 to 117 and 135 to 137.
 CString selectionSQL(bookpageSQLReport& page, LONG id, const _ReportIDWaterSourceType* first) {

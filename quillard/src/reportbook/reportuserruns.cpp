@@ -78,8 +78,8 @@ CString certificateOrders(LONG userID) {
         "a.watercertificateID and c.userID = a.userIDTo ";
     if (userID > 0) sql += "and a.userIDTo = " + numberText(userID) + " ";
     return sql +
-           "and d.watertypeuserID = b.watertypeuserID and e.userID = d.watertypeuserID order by c.nameL, "
-           "c.nameF, c.nameM, a.userIDTo, e.strt_dt, e.end_dt, a.certificateName, b.watercertificateinventoryID, "
+           "and d.watertypeuserID = b.watertypeuserID and e.userID = d.watertypeuserID order by " KESTRANE_NAME_ORDER(
+               "c.") ", a.userIDTo, e.strt_dt, e.end_dt, a.certificateName, b.watercertificateinventoryID, "
            "e.waterorderID;";
 }
 
@@ -105,8 +105,8 @@ CString holdingCertificates(LONG userID) {
         sql += "where b.userID = a.userID ";
     return sql +
            "and c.watertypeuserID = a.watertypeuserID and d.watersourcetypeID = a.watersourcetypeID and "
-           "e.watersourceID = d.watersourceID and f.watertypeID = d.watertypeID order by b.nameL, b.nameF, "
-           "b.nameM, a.userID, e.name, c.name, c.certificateID;";
+           "e.watersourceID = d.watersourceID and f.watertypeID = d.watertypeID order by " KESTRANE_NAME_ORDER(
+               "b.") ", a.userID, e.name, c.name, c.certificateID;";
 }
 
 // Report 146 (columns: reportcolumns.h, leasecertificates).
@@ -121,8 +121,8 @@ CString leaseCertificates(LONG userID) {
         sql += "where a.watertypeuserID = g.watertypeuserID ";
     return sql +
            "and b.userID = g.userID and d.watersourcetypeID = a.watersourcetypeID and e.watersourceID = "
-           "d.watersourceID and f.watertypeID = d.watertypeID and g.certificate is not null order by b.nameL, "
-           "b.nameF, b.nameM, g.userID, e.name, g.certificate, g.waterleaseID;";
+           "d.watersourceID and f.watertypeID = d.watertypeID and g.certificate is not null "
+           "order by " KESTRANE_NAME_ORDER("b.") ", g.userID, e.name, g.certificate, g.waterleaseID;";
 }
 
 // ---- the user and date-range reports

@@ -1,12 +1,18 @@
 // "System Reset" on the "User Shares" page: the reset's own questions, the
-// page's summary box only for errors logged by this reset, and the book's
-// error count left as it was.
+// completed box naming every kind of row the reset deleted, the page's
+// summary box only for errors logged by this reset, and the book's error
+// count left as it was.
+#include <strings.h>
+
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bookpagewatertypeuser.h"
+#include "district.h"
+#include "kdb/schema.h"
 #include "pagetest.h"
 #include "platform/clock.h"
 #include "quillard/systemreset.h"
@@ -59,6 +65,111 @@ TEST_P(SystemResetButton, ARunWithoutErrorsEndsSayingWhatItReset) {
         EXPECT_EQ(said.find("Assessments") != std::string::npos, assessments);
         EXPECT_EQ(db().scalarDouble("select waterAcreFt from WaterTypeUser"), 8.0);
         EXPECT_EQ(book().bookLogGetErrorCount(), 7);
+    }
+}
+
+// The words of the completed box that name each table whose rows a reset
+// deletes (blanks and line breaks read as one blank); `assessments`: only
+// when the third question was answered Yes.
+struct Named {
+    const char* table;
+    const char* words;
+    bool assessments = false;
+};
+const Named kNamed[] = {
+    {"WaterOrder", "every Order, Inventory Transfer and Extra-Inventory,"},
+    {"waterorderhist", "every Order, Inventory Transfer and Extra-Inventory, and their history"},
+    {"waterInventoryTransfer", "every Order, Inventory Transfer and Extra-Inventory,"},
+    {"waterInventoryTransferHist", "every Order, Inventory Transfer and Extra-Inventory, and their history"},
+    {"Inventory", "every Order, Inventory Transfer and Extra-Inventory,"},
+    {"Inventoryhist", "every Order, Inventory Transfer and Extra-Inventory, and their history"},
+    {"Volumes", "every Delivery Volume"},
+    {"WaterMeterReadings", "every meter reading but each meter's last"},
+    {"watermeterreadingshist", "the readings' history"},
+    {"WaterMeterOrder", "their links to Orders"},
+    {"OrderBill", "every Order Billing record"},
+    {"OrderBillHist", "every Order Billing record and its history"},
+    {"WaterLease", "every expired Lease that is not valid"},
+    {"waterleasehist", "every expired Lease that is not valid, and its history"},
+    {"watertypeuserhist", "the history of the Users' water inventory"},
+    {"watertypehist", "of the Water Types"},
+    {"watersourcetypehist", "of the Source Types"},
+    {"watertypeuseroriginal", "the share allocations the holdings were made with"},
+    {"WaterAssessmentInd", "The Individual Assessments", true},
+    {"WaterBill", "all Billing records", true},
+    {"WaterBillHist", "all Billing records were deleted, with their history", true},
+};
+
+std::string oneBlank(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\n';
+        if (!blank || out.empty() || out.back() != ' ') out += blank ? ' ' : c;
+    }
+    return out;
+}
+
+// A district with rows of every kind the reset deletes, each of every table
+// in the schema counted before and after: every table that lost rows is
+// named by the completed box, and every kind the box names lost its rows
+// (the assessments and bills only when asked for).
+TEST_P(SystemResetButton, TheCompletedBoxNamesEveryKindOfRowTheResetDeleted) {
+    Dialog p = page("User Shares");
+    District d(db(), District::kEmpty);
+    const LONG entity = d.entity("Canal", 1.0);
+    const LONG rate = d.rate(1, 1);
+    for (const bool assessments : {false, true}) {
+        SCOPED_TRACE(assessments ? "with the assessments" : "without the assessments");
+        const LONG order = d.order(2, "2026-01-05", "2026-01-06", {.holding = 1, .sourceType = 1, .allocation = 0.8});
+        d.history("waterorderhist", "waterorderID", order);
+        d.history("waterInventoryTransferHist", "waterinventorytransferID", d.transfer(1, 1, 1.5));
+        d.history("Inventoryhist", "inventoryID", d.inventory(1));
+        d.volume(1, 1, 5, "2026-01-05 00:00:00", "");
+        const LONG gate = d.gate("Gate");
+        const LONG first = d.reading(
+            gate,
+            {.reading = 10, .volume = 0, .start = "2026-01-01 00:00:00", .end = "2026-01-02 00:00:00", .flags = 0});
+        d.reading(
+            gate,
+            {.reading = 20, .volume = 10, .start = "2026-01-02 00:00:00", .end = "2026-01-03 00:00:00", .flags = 0});
+        d.meterOrder(order, first);
+        d.history("watermeterreadingshist", "watermeterreadID", first);
+        d.billHistory(d.orderBill(1, rate, 10, 10));
+        const LONG expired =
+            d.lease(1, 1, {.start = "2020-01-01 00:00:00", .end = "2020-12-31 23:59:59", .valid = false});
+        d.history("waterleasehist", "waterleaseID", expired);
+        d.history("watertypeuserhist", "watertypeuserID", 1);
+        d.history("watertypehist", "watertypeID", 1);
+        d.history("watersourcetypehist", "watersourcetypeID", 1);
+        d.history("watertypeuseroriginal", "watertypeuserID", 1);
+        d.history("WaterBillHist", "waterbillID", d.assessed(1, entity, 10, 10, 10));
+
+        const std::vector<kdb::Table> tables = kdb::tablesOf(kdb::steps());
+        std::map<std::string, long> before;
+        for (const kdb::Table& t : tables) before[t.name] = db().count(t.name);
+        desk.clearBoxes();
+        desk.answers({IDYES, assessments ? IDYES : IDNO, IDYES});
+        p.click(Page::kSystemReset);
+        ASSERT_EQ(desk.boxes().back().caption, "System Reset");
+        const std::string said = oneBlank(desk.boxes().back().text);
+        EXPECT_EQ(said.rfind("System Reset is complete.", 0), 0u) << said;
+
+        const auto named = [](const std::string& table) -> const Named* {
+            for (const Named& n : kNamed)
+                if (strcasecmp(n.table, table.c_str()) == 0) return &n;
+            return nullptr;
+        };
+        for (const kdb::Table& t : tables) {
+            const bool lost = db().count(t.name) < before[t.name];
+            const Named* n = named(t.name);
+            if (!n) {
+                EXPECT_FALSE(lost) << t.name << " lost rows that the box does not name";
+                continue;
+            }
+            EXPECT_EQ(lost, assessments || !n->assessments) << t.name;
+            EXPECT_EQ(said.find(n->words) != std::string::npos, assessments || !n->assessments)
+                << t.name << ": " << n->words;
+        }
     }
 }
 

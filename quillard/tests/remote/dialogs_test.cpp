@@ -313,6 +313,48 @@ TEST_P(RemoteDialogs, TheStatusLogIsShownAgainOrClearedAsKeepLogFileSays) {
     EXPECT_EQ(readBytes("C:\\out\\orders.csv.err"), "");
 }
 
+// A kept log too large to show (a sparse file of 1 GB) is not read: the
+// dialog asks whether to empty it; No keeps it whole, Yes empties it and the
+// next dialog opens without the question. The error file is left alone.
+TEST_P(RemoteDialogs, AKeptLogTooLargeToShowIsOfferedToBeEmptied) {
+    exported(1, 0);
+    writeBytes("C:\\out\\orders.csv",
+               "UserID,UserName,Source,SourceID,Category,CategoryID,Lease,LeaseID,Gate,GateID,"
+               "Shares,Inventory,UoMOrder\r\n");
+    writeBytes("C:\\out\\orders.csv.log", "");
+    writeBytes("C:\\out\\orders.csv.err", "an earlier error");
+    const std::uintmax_t large = std::uintmax_t{1} << 30;
+    std::filesystem::resize_file(linuxPath("C:\\out\\orders.csv.log"), large);
+    QuillardApp.writeProfileString("KeepImportLog", "1");
+    Dialog d = manager();
+    const std::string question =
+        "Log has become too large to display.\n\nClearing the Log will allow subsequent viewing.\n\n"
+        "Would you like the Log cleared ?\n";
+    struct Case {
+        int answer;
+        std::uintmax_t logAfter;
+    };
+    for (const Case& c : {Case{IDNO, large}, Case{IDYES, 0}}) {
+        SCOPED_TRACE(c.answer == IDYES ? "Yes" : "No");
+        desk.clearBoxes();
+        desk.answer(c.answer);
+        d.select(kName, "orders").click(kImport);
+        ASSERT_EQ(desk.boxes().size(), 1u);
+        EXPECT_EQ(desk.boxes()[0].caption, "Log Size Error");
+        EXPECT_EQ(desk.boxes()[0].text, question);
+        EXPECT_EQ(desk.boxes()[0].buttons, (std::vector<int>{IDYES, IDNO}));
+        Dialog im(managerObject().importDialog()->m_hWnd);
+        EXPECT_EQ(im.text(kStatus), "");
+        EXPECT_EQ(std::filesystem::file_size(linuxPath("C:\\out\\orders.csv.log")), c.logAfter);
+        EXPECT_EQ(readBytes("C:\\out\\orders.csv.err"), "an earlier error");
+        managerObject().remoteImportClose();
+    }
+    desk.clearBoxes();
+    d.click(kImport);
+    EXPECT_TRUE(desk.boxes().empty());
+    EXPECT_EQ(Dialog(managerObject().importDialog()->m_hWnd).text(kStatus), "");
+}
+
 TEST_P(RemoteDialogs, TheImportRangeIsTheWaterWeekOfToday) {
     // The clock stands on Wednesday 2026-01-07.
     exported(1, 0);

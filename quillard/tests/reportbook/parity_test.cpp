@@ -113,8 +113,8 @@ public:
         std::string why;
         EXPECT_GE(quillard::installReportFiles(&why), 0) << why;
         reportsPage();
-        listedPage("User Reports", 1020, 1025);
-        listedPage("Meter Reports", 1320, 1025);
+        listedPage("User Reports", 1020, 1025, true);
+        listedPage("Meter Reports", 1320, 1025, false);
         page("Assessments/Billing", "");
         holders("Assessments/Billing", bookpageAssessment::kUser);
         for (const auto& f : std::filesystem::directory_iterator(folder))
@@ -173,8 +173,10 @@ private:
         pressHidden(p, "Reports", "Reports: ");
     }
     // A page of holders or meters: its list found whole, then its reports for
-    // entries spread over it.
-    void listedPage(const char* caption, int list, int find) {
+    // entries spread over it. `findAgain`: then Find once more (on the last
+    // pick's text), which leaves no holder chosen while the buttons stay on,
+    // and each report over every holder.
+    void listedPage(const char* caption, int list, int find, bool findAgain) {
         Dialog p = show(caption);
         std::string said = quietly(desk_, [&] { p.click(find); });
         shown_.emplace_back(std::string(caption) + " found", said + listsOf(p.hwnd()));
@@ -243,6 +245,13 @@ private:
             noteReports(as + "hidden " + text, shown);
             shown_.emplace_back(as + "hidden " + text, said + seen_ + shown);
         }
+        if (!findAgain) return;
+        said = quietly(desk_, [&] {
+            Dialog(frame_.m_hWnd).select(kReportId, caption);
+            p.click(find);
+        });
+        shown_.emplace_back(std::string(caption) + " found again", said + listsOf(p.hwnd()));
+        pressEach(p, caption, std::string(caption) + ", every holder: ");
     }
     // The result page's view, whichever kind the run left: text, or a list's rows.
     std::string resultText() const {

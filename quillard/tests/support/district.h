@@ -3,8 +3,8 @@
 // by name, holdings, entities, their allocations and the company rows
 // (perShare given directly, as the Company Assessments page would have
 // written them), individual rows with their bills, order bill rates, order
-// bills and their history, orders, leases, extra inventories and
-// certificates. Every text goes in through plat::db::quote. An empty district
+// bills and their history, orders, leases, extra inventories, transfers,
+// rows of the history tables and certificates. Every text goes in through plat::db::quote. An empty district
 // (District::kEmpty) has none of the sources, types and categories: its tests
 // make their own, with states, cities, addressed users, gates and their
 // users, meter readings and the orders made of them, volumes and schedules
@@ -124,6 +124,10 @@ public:
                           ", " + orNull(c.kind) + ", " + orNull(c.shares) + ", " + orNull(c.value) + ", " +
                           orNull(c.active) + ", " + orNull(c.splitFrom) + ", " + orNull(c.combineTo));
     }
+    // A holding's reference certificate (the Certificate table) of a name.
+    LONG referenceCertificate(LONG holding, const std::string& name) {
+        return insert("Certificate", "certificateID", "watertypeuserID, name", n(holding) + ", " + q(name));
+    }
     // `count` holders "Many, 0" on, each with a holding of `shares` on North
     // Irrigation, Primary and Secondary in turn: a district whose runs last.
     void holders(int count, double shares) {
@@ -242,6 +246,17 @@ public:
     LONG orderBill(LONG user, LONG orderbillrateID, double bill, double balance, double lastpayment = 0.0) {
         return orderBill(user, orderbillrateID, Bill{.bill = bill, .balance = balance, .lastpayment = lastpayment});
     }
+    // An inventory transfer of `amount` from one holding to another.
+    LONG transfer(LONG fromHolding, LONG toHolding, double amount) {
+        return insert("waterInventoryTransfer", "waterinventorytransferID",
+                      "watertypeuserID, watertypeuserIDto, watertransferinventory, transfer_dt",
+                      n(fromHolding) + ", " + n(toHolding) + ", " + d(amount) + ", '2026-01-05 00:00:00'");
+    }
+    // A row of a history table (or of the holdings' original allocations)
+    // that names the row `id` by its `column`, its other values null.
+    void history(const std::string& table, const std::string& column, LONG id) {
+        db_.exec("insert into " + table + " (" + column + ") values (" + n(id) + ")");
+    }
     // A row of an order bill's history: a payment of 10 in cash.
     void billHistory(LONG orderbillID) {
         db_.exec("insert into OrderBillHist (orderbillID, balance, lastpayment, paymentMethod, ActionCD) values (" +
@@ -280,15 +295,16 @@ public:
         std::optional<LONG> sourceType, category;  // its own, or 0 for those of the holding
         std::optional<std::string> action;         // ActionCD
         std::optional<std::string> updated;
+        std::optional<std::string> certificate;
     };
     LONG lease(LONG holding, LONG lessee, const Lease& l) {
         return insert("WaterLease", "waterleaseID",
                       "watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, end_dt, bValid, "
-                      "watersourcetypeID, watersharecategoryID, ActionCD, updt_dt",
+                      "watersourcetypeID, watersharecategoryID, ActionCD, updt_dt, certificate",
                       n(holding) + ", " + n(lessee) + ", " + d(l.shares) + ", " + orNull(l.units) + ", " +
                           orNull(l.allocation) + ", " + orNull(l.start) + ", " + orNull(l.end) + ", " +
                           (l.valid ? "1" : "0") + ", " + orNull(l.sourceType) + ", " + orNull(l.category) + ", " +
-                          orNull(l.action) + ", " + orNull(l.updated));
+                          orNull(l.action) + ", " + orNull(l.updated) + ", " + orNull(l.certificate));
     }
     // A valid lease of 10 shares of a holding; its own source type and
     // category, or 0 for those of the holding.

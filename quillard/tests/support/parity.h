@@ -34,7 +34,8 @@ namespace quillardtest::parity {
 // 1,000 orders over the season and winter, gates, readings, leases, extra
 // inventories, certificates) and beside it the rows that tell the databases
 // apart when a list leans on the engine: names equal but for case, accented
-// (WIN1252 bytes, written in octal), with blanks, commas and quotes, empty and null; zero, negative
+// (WIN1252 bytes, written in octal), with blanks, commas and quotes, empty and null (namesakes told
+// apart only by a NULL as holders, lessees and certificate holders); zero, negative
 // and half-way amounts; dates at a month's, a year's end and a leap day;
 // assessments, bills and order bills with such amounts.
 inline void loadDistrict(const testsupport::TestDatabase& db) {
@@ -80,19 +81,21 @@ inline void loadDistrict(const testsupport::TestDatabase& db) {
                                   .action = "Add",
                                   .updated = "2026-02-28 23:59:59"});
         holdings.push_back(h);
-        d.certificate({.holding = h,
-                       .from = -1,
-                       .to = users[i],
-                       .fromDate = "2026-01-01 00:00:00",
-                       .toDate = days[i % std::size(days)][0] + std::string(" 00:00:00"),
-                       .type = 1,
-                       .source = 1,
-                       .category = category,
-                       .name = i % 2 ? "C, " + std::to_string(i) : "c '" + std::to_string(i),
-                       .kind = "Original",
-                       .shares = shares[i],
-                       .value = shares[i] * 100.5,
-                       .active = 1});
+        const LONG certificate = d.certificate({.holding = h,
+                                                .from = -1,
+                                                .to = users[i],
+                                                .fromDate = "2026-01-01 00:00:00",
+                                                .toDate = days[i % std::size(days)][0] + std::string(" 00:00:00"),
+                                                .type = 1,
+                                                .source = 1,
+                                                .category = category,
+                                                .name = i % 2 ? "C, " + std::to_string(i) : "c '" + std::to_string(i),
+                                                .kind = "Original",
+                                                .shares = shares[i],
+                                                .value = shares[i] * 100.5,
+                                                .active = 1});
+        d.certificateInventory({.certificate = certificate, .holding = h, .valid = 1});
+        d.referenceCertificate(h, i % 2 ? "R, " + std::to_string(i) : "r '" + std::to_string(i));
         for (size_t k = 0; k < 2; ++k) {
             const auto& day = days[(i + k) % std::size(days)];
             d.order(k ? 0.0 : shares[i] * 4, day[0], day[1],
@@ -117,6 +120,19 @@ inline void loadDistrict(const testsupport::TestDatabase& db) {
                  .category = -1,
                  .action = "Add",
                  .updated = "2026-03-31 00:00:00"});
+    // The namesakes told apart only by a NULL as lessees, with certificates.
+    for (const auto& [holding, lessee] : {std::pair{holdings[13], users[12]}, std::pair{holdings[12], users[14]}})
+        d.lease(holding, lessee,
+                {.shares = 1.5,
+                 .units = 1.5,
+                 .allocation = 1.0,
+                 .start = "2026-01-01 00:00:00",
+                 .end = "2026-12-31 23:59:59",
+                 .sourceType = -1,
+                 .category = -1,
+                 .action = "Add",
+                 .updated = "2026-03-31 00:00:00",
+                 .certificate = "L, " + District::n(lessee)});
     d.inventory(holdings[2], -1,
                 {.amount = 2.5,
                  .group = 900,
