@@ -194,6 +194,13 @@ private:
             pressEach(p, caption, std::string(caption) + " #" + std::to_string(at) + ": ");
             if (k == 0) pressHidden(p, caption, std::string(caption) + " #" + std::to_string(at) + ": ");
         }
+        if (!findAgain) return;
+        said = quietly(desk_, [&] {
+            Dialog(frame_.m_hWnd).select(kReportId, caption);
+            p.click(find);
+        });
+        shown_.emplace_back(std::string(caption) + " found again", said + listsOf(p.hwnd()));
+        pressEach(p, caption, std::string(caption) + ", every holder: ");
     }
     // A page whose holder box fills as it drops down from the typed start:
     // its reports for a few holders spread over what "a" finds.
@@ -245,13 +252,6 @@ private:
             noteReports(as + "hidden " + text, shown);
             shown_.emplace_back(as + "hidden " + text, said + seen_ + shown);
         }
-        if (!findAgain) return;
-        said = quietly(desk_, [&] {
-            Dialog(frame_.m_hWnd).select(kReportId, caption);
-            p.click(find);
-        });
-        shown_.emplace_back(std::string(caption) + " found again", said + listsOf(p.hwnd()));
-        pressEach(p, caption, std::string(caption) + ", every holder: ");
     }
     // The result page's view, whichever kind the run left: text, or a list's rows.
     std::string resultText() const {
