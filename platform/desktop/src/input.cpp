@@ -185,11 +185,30 @@ void openMenuOfLetter(HWND top, int qtKey) {
     }
 }
 
-bool key(View& view, QKeyEvent* k) {
+// F10 alone is the menu bar's, as Alt alone is: the bar takes the keys on
+// its first title. Given as the window system gives Alt pressed alone.
+void menuBarTakesTheKeys(HWND top, QWidget* focus) {
+    QWidget* window = views().topWidget(top);
+    auto* bar = window ? window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!bar || !bar->isEnabled() || !bar->isVisible() || !focus) return;
+    // The bar hears its window's question before a key (an Alt key's event
+    // reads Alt held), then the release of Alt anywhere.
+    QKeyEvent alt(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    alt.ignore();
+    QCoreApplication::sendEvent(window, &alt);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(focus, &up);
+}
+
+bool key(View& view, QWidget* w, QKeyEvent* k) {
     HWND root = GetAncestor(view.hwnd(), GA_ROOT);
     HWND target = GetFocus();
     if (!target || GetAncestor(target, GA_ROOT) != root) target = view.hwnd();
     Qt::KeyboardModifiers mods = k->modifiers();
+    if (k->key() == Qt::Key_F10 && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+        menuBarTakesTheKeys(root, w);
+        return true;
+    }
     if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
         switch (k->key()) {
             case Qt::Key_C:
@@ -295,7 +314,7 @@ bool InputFilter::eventFilter(QObject* obj, QEvent* e) {
         case QEvent::Wheel:
             return wheeled(*view, w, static_cast<QWheelEvent*>(e));
         case QEvent::KeyPress:
-            return key(*view, static_cast<QKeyEvent*>(e));
+            return key(*view, w, static_cast<QKeyEvent*>(e));
         case QEvent::KeyRelease:
             return virtualKey(static_cast<QKeyEvent*>(e)->key()) || !static_cast<QKeyEvent*>(e)->text().isEmpty();
         default:

@@ -174,7 +174,7 @@ public:
         if (changes & plat::ui::State) {
             HMENU menu = GetMenu(hwnd_);
             if (menu && !window_->bar) {
-                window_->bar = new QMenuBar(window_);
+                window_->bar = makeMenuBar(window_);
                 window_->bar->setEnabled(IsWindowEnabled(hwnd_) != FALSE);
                 window_->bar->show();
             }
