@@ -32,8 +32,10 @@ namespace heldrun {
 struct Hands {
     HostOnScreen* host = nullptr;
     HWND page = nullptr;
-    int phase = 0;         // 0 before the hold, 1 after hands before Running, 2 waiting for Running, 3 after hands on it, 4 done
-    std::string fields;    // the page's, at the look the hands came
+    // 0 before the hold, 1 after the hands before Running, 2 waiting for
+    // Running, 3 after the hands with it up, 4 done.
+    int phase = 0;
+    std::string fields;  // the page's, at the look the hands came
     int presses = 0;
     std::vector<std::string> moved;  // what a look found changed, and when
 };

@@ -30,9 +30,7 @@ void press(HostOnScreen& host, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt
 QMenuBar* barOf(HostOnScreen& host) { return host.screen.widget(host.window)->findChild<QMenuBar*>(); }
 
 // The picture of the bar's first title, as the screen shows it now.
-QImage firstTitle(QMenuBar* bar) {
-    return bar->grab(bar->actionGeometry(bar->actions().value(0))).toImage();
-}
+QImage firstTitle(QMenuBar* bar) { return bar->grab(bar->actionGeometry(bar->actions().value(0))).toImage(); }
 
 struct Holding {
     const char* name;
@@ -82,28 +80,30 @@ TEST(MenuKeysOnScreen, AfterABoxOpenedFromAMenuTheKeysAreTheFieldsAtOnce) {
     HostOnScreen host;
     host.clickTab("User Shares");
     const HWND field = host.control(1020);
-    for (const bool altThenF : {false, true})
-    for (Qt::Key closing : {Qt::Key_Return, Qt::Key_Escape}) {
-        SCOPED_TRACE(std::string(altThenF ? "Alt, F" : "Alt+F") + (closing == Qt::Key_Return ? ", Enter" : ", Escape"));
-        host.screen.click(field);
-        if (altThenF) {
-            press(host, Qt::Key_Alt);
-            press(host, Qt::Key_F);
-        } else {
-            press(host, Qt::Key_F, Qt::AltModifier);
+    for (const bool altThenF : {false, true}) {
+        for (Qt::Key closing : {Qt::Key_Return, Qt::Key_Escape}) {
+            SCOPED_TRACE(std::string(altThenF ? "Alt, F" : "Alt+F") +
+                         (closing == Qt::Key_Return ? ", Enter" : ", Escape"));
+            host.screen.click(field);
+            if (altThenF) {
+                press(host, Qt::Key_Alt);
+                press(host, Qt::Key_F);
+            } else {
+                press(host, Qt::Key_F, Qt::AltModifier);
+            }
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr) << "Alt+F opened no menu";
+            hosttest::once(
+                "the Print box", [] { return QApplication::activeModalWidget() != nullptr; },
+                [closing] { QTest::keyClick(QApplication::activeModalWidget(), closing); });
+            QTest::keyClick(menu, Qt::Key_P);
+            host.screen.settle();
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            EXPECT_NE(QApplication::focusWidget(), barOf(host)) << "the bar kept the keys";
+            ASSERT_EQ(GetFocus(), field);
+            press(host, Qt::Key_Tab);
+            EXPECT_NE(GetFocus(), field) << "Tab did not move on from the field";
         }
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr) << "Alt+F opened no menu";
-        hosttest::once(
-            "the Print box", [] { return QApplication::activeModalWidget() != nullptr; },
-            [closing] { QTest::keyClick(QApplication::activeModalWidget(), closing); });
-        QTest::keyClick(menu, Qt::Key_P);
-        host.screen.settle();
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        EXPECT_NE(QApplication::focusWidget(), barOf(host)) << "the bar kept the keys";
-        ASSERT_EQ(GetFocus(), field);
-        press(host, Qt::Key_Tab);
-        EXPECT_NE(GetFocus(), field) << "Tab did not move on from the field";
     }
 }
 

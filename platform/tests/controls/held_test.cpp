@@ -141,7 +141,8 @@ protected:
         tv.hInsertAfter = TVI_LAST;
         tv.item.mask = TVIF_TEXT;
         tv.item.pszText = const_cast<char*>("North");
-        tv.hParent = reinterpret_cast<HTREEITEM>(SendMessage(item(1018), TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&tv)));
+        tv.hParent =
+            reinterpret_cast<HTREEITEM>(SendMessage(item(1018), TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&tv)));
         tv.item.pszText = const_cast<char*>("Gate 7");
         SendMessage(item(1018), TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&tv));
         for (const char* s : {"Orders", "Meters"}) {
@@ -179,8 +180,7 @@ protected:
         input::doubleClick(c, middle);
         input::click(c, middle, input::Button::Right);
         input::wheel(c, middle, -WHEEL_DELTA);
-        for (UINT vk : {VK_DOWN, VK_RIGHT, VK_NEXT, VK_SPACE, VK_RETURN, VK_F2})
-            input::keyToFocus(c, vk);
+        for (UINT vk : {VK_DOWN, VK_RIGHT, VK_NEXT, VK_SPACE, VK_RETURN, VK_F2}) input::keyToFocus(c, vk);
         input::keyToFocus(c, VK_DOWN, MK_ALT);
         input::typeToFocus(c, "7a");
         if (h.own) h.own(c);
