@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "desktoptest/hands.h"
+#include "desktoptest/windowsystem.h"
 #include "district.h"
 #include "support/hostscreen.h"
 
@@ -77,39 +78,6 @@ void CALLBACK lookAtThePage(HWND, UINT, UINT_PTR, DWORD) {
     }
 }
 
-// Answers each box that comes while `action` runs with a click on its
-// button named in turn (OK once they are used up).
-void answeringBoxes(const QStringList& buttons, const std::function<void()>& action) {
-    struct Answering {
-        QStringList buttons;
-        int next = 0;
-    };
-    auto state = std::make_shared<Answering>(Answering{buttons});
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [weak = std::weak_ptr<Answering>(state), self = std::weak_ptr<std::function<void()>>(poll)] {
-        auto s = weak.lock();
-        auto again = self.lock();
-        if (!s || !again) return;
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box && box->isVisible() && !box->property("answered").toBool()) {
-            box->setProperty("answered", true);
-            const QString wanted = s->buttons.value(s->next++, "OK");
-            QAbstractButton* target = nullptr;
-            for (QAbstractButton* b : box->buttons())
-                if (b->text().remove(u'&') == wanted) target = b;
-            if (!target) {
-                ADD_FAILURE() << "the box \"" << box->windowTitle().toStdString() << "\" has no button "
-                              << wanted.toStdString() << ": " << box->text().toStdString();
-                target = box->escapeButton();
-            }
-            if (target) QTest::mouseClick(target, Qt::LeftButton);
-        }
-        QTimer::singleShot(5, [again] { (*again)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
-    action();
-}
-
 // The lines of a page's fields that are its calendars and date pickers.
 std::string datesOf(const std::string& fields) {
     std::string out;
@@ -154,13 +122,6 @@ struct PageRun {
     std::function<void(HostOnScreen&)> made;  // what the whole run made
 };
 
-// The shown top-level window with this caption, or null.
-HWND shownWindow(const char* caption) {
-    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
-        if (IsWindowVisible(w) && hosttest::windowText(w) == caption) return w;
-    return nullptr;
-}
-
 const PageRun kPages[] = {
     {"Reports",
      [](HostOnScreen& host) {
@@ -202,7 +163,7 @@ const PageRun kPages[] = {
          host.chooseMenu("Books", "Contracts");
          host.clickTab("User Assessments/Billing");
          host.screen.click(host.control(1));
-         const HWND dialog = shownWindow("Create Assessments");
+         const HWND dialog = hosttest::shownWindow("Create Assessments");
          EXPECT_NE(dialog, nullptr);
          return dialog;
      },
@@ -242,7 +203,7 @@ TEST_P(HeldRunOnScreen, NothingAClerkDoesDuringTheRunActs) {
     const std::multiset<std::string> windows = shownWindows();
     g_hands = &hands;
     hosttest::withTicks(host.window, lookAtThePage,
-                        [&] { answeringBoxes(run.answers, [&] { host.screen.click(button); }); });
+                        [&] { hosttest::answeringBoxes(run.answers, [&] { host.screen.click(button); }); });
     g_hands = nullptr;
     host.screen.settle();
     EXPECT_EQ(hands.phase, 4) << "the run ended before the hands were seen through";
@@ -283,6 +244,9 @@ void CALLBACK minimiseRunning(HWND, UINT, UINT_PTR, DWORD) {
         return;
     }
     if (++m->looks < 3) return;
+    // Under a window manager, as it offers the window's actions to a person.
+    if (desktoptest::allowedActions(shown).contains("MINIMIZE"))
+        m->minimiseOffered = "the window manager offers to minimise Running";
     QWidget* main = m->host->screen.desktop().widget(m->host->window);
     if (shown->windowState() & Qt::WindowMinimized) m->hidden.push_back("Running minimised");
     if (!main || !main->isVisible() || (main->windowState() & Qt::WindowMinimized))

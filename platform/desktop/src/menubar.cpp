@@ -95,10 +95,6 @@ void fill(QWidget* widget, HWND hwnd, HMENU menu, bool tracked) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // While the bar holds the keys (after Alt or F10, after a menu closed with
 // Escape) the title they are on shows chosen, as a person expects: Qt's
 // styles draw a title chosen only while its menu is open.

@@ -221,8 +221,9 @@ TEST_F(HeldWindow, GivenBackTheSameGesturesAct) {
         gestures(h);
         desk.pump();
         EXPECT_NE(spy::log(), std::vector<std::string>{}) << "no gesture reached the " << h.kind;
-        if (h.id == 1020 || h.id == 1021)
+        if (h.id == 1020 || h.id == 1021) {
             EXPECT_EQ(dateOf(item(h.id), h.id == 1020 ? MCM_GETCURSEL : DTM_GETSYSTEMTIME).substr(0, 8), "2027-2-4");
+        }
         // Whatever a gesture opened is closed for the next control.
         SendMessage(item(1015), CB_SHOWDROPDOWN, FALSE, 0);
         SendMessage(item(1016), CB_SHOWDROPDOWN, FALSE, 0);
