@@ -47,7 +47,7 @@ std::string dateOf(HWND control, UINT get) {
 // The widget the window system finds at a point of the screen, when it is
 // of the control's window and not of the one to avoid.
 QWidget* handAt(QWidget* own, QPoint global, QWidget* avoid) {
-    QWidget* hit = QApplication::widgetAt(global);
+    QWidget* hit = shownAt(global);
     if (!hit || (avoid && hit->window() == avoid->window())) return nullptr;
     return hit->window() == own->window() ? hit : nullptr;
 }
@@ -70,6 +70,9 @@ int handsOn(Screen& screen, HWND parent, QWidget* avoid) {
     for (HWND c : controls) {
         QWidget* own = screen.desktop().widget(c);
         if (!own || !own->isVisible()) continue;
+        // On an X server a window is shown in the window system's own time.
+        QWindow* shown = own->window()->windowHandle();
+        if (shown && !QTest::qWaitForWindowExposed(shown)) continue;
         const int w = own->width(), h = own->height();
         std::vector<QPoint> points{{w / 2, h / 2}, {5, 5}, {w - 6, 5}, {5, h - 6}, {w - 6, h - 6}};
         for (int gx = 1; gx < 4; ++gx)
