@@ -61,8 +61,15 @@ public:
     virtual LONG bookpageEditCopy() { return S_OK; }
     virtual LONG bookpageEditCut() { return S_OK; }
     virtual LONG bookpageEditPaste() { return S_OK; }
-    virtual LONG bookpagePrint() { return S_OK; }
-    virtual LONG bookpagePrintPreview() { return S_OK; }
+    // File > Print and Print Preview. A page that prints nothing says so
+    // (bookpageNothingToPrint) and gives S_FALSE.
+    virtual LONG bookpagePrint() { return bookpageNothingToPrint(); }
+    virtual LONG bookpagePrintPreview() { return bookpageNothingToPrint(); }
+    static constexpr char kNothingToPrint[] = "There is nothing to print on this page.";
+    // The "Print" box of a print with nothing to print, saying `text`, over
+    // `owner` (none: the book); the focus goes back to the control that had
+    // it, so the next Enter does what it did before. S_FALSE.
+    LONG bookpageNothingToPrint(const char* text = kNothingToPrint, HWND owner = nullptr);
     // The window whose font the font dialog starts from; none by default.
     virtual HWND bookpageGetFontWindow(CFont** font, LOGFONT* logFont) { return nullptr; }
     // Prepares the book's font dialog for this page: its owner window, the

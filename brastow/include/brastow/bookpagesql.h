@@ -42,8 +42,10 @@ public:
     LONG bookpageEditCopy() override;
     LONG bookpageEditCut() override;
     LONG bookpageEditPaste() override;
+    // The SQL text printed; with none, a box says there is nothing to print.
     LONG bookpagePrint() override;
     LONG bookpagePrintPreview() override;
+    bool nothingToPrint() const;
     LONG bookpageSetFont(CFontDialog* dialog) override;
     LONG bookpageSetFont(int points, const char* face) override;
     using bookpage::bookpageSetFont;

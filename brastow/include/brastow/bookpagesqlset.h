@@ -51,8 +51,6 @@ public:
     LONG bookpageEditCopy() override { return S_OK; }
     LONG bookpageEditCut() override { return S_OK; }
     LONG bookpageEditPaste() override { return S_OK; }
-    LONG bookpagePrint() override { return S_OK; }
-    LONG bookpagePrintPreview() override { return S_OK; }
     // The font dialog for the letterhead entry (window): S_OK when a font
     // was chosen, 2 when cancelled.
     LONG bookpageSetFont(HWND window) override;

@@ -59,6 +59,14 @@ void bookpage::bookpageButtonProcess() {
     if (bookpageGetReadOnly()) bookpageButtonProcessReadOnly();
 }
 
+LONG bookpage::bookpageNothingToPrint(const char* text, HWND owner) {
+    if (!owner && m_pBook) owner = m_pBook->GetSafeHwnd();
+    const HWND focus = GetFocus();
+    MessageBox(owner, text, "Print", MB_OK | MB_ICONINFORMATION);
+    if (focus && IsWindow(focus)) SetFocus(focus);
+    return S_FALSE;
+}
+
 void bookpage::bookpageShow(BOOL show) {
     if (show) {
         bookpageChange();

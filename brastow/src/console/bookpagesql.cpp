@@ -220,9 +220,16 @@ LONG BookPageSQL::bookpageEditPaste() {
     return S_OK;
 }
 
-LONG BookPageSQL::bookpagePrint() { return m_edit.bookpagePrint(); }
+// The SQL text is what the page prints: none, and it says so.
+bool BookPageSQL::nothingToPrint() const {
+    return !m_edit.GetSafeHwnd() || GetWindowTextLength(m_edit.GetSafeHwnd()) == 0;
+}
 
-LONG BookPageSQL::bookpagePrintPreview() { return m_edit.bookpagePrintPreview(); }
+LONG BookPageSQL::bookpagePrint() { return nothingToPrint() ? bookpageNothingToPrint() : m_edit.bookpagePrint(); }
+
+LONG BookPageSQL::bookpagePrintPreview() {
+    return nothingToPrint() ? bookpageNothingToPrint() : m_edit.bookpagePrintPreview();
+}
 
 LONG BookPageSQL::bookpageSetFont(CFontDialog* dialog) {
     return m_edit.GetSafeHwnd() ? m_edit.bookEditSetFont(dialog) : E_FAIL;

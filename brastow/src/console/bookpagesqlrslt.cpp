@@ -423,6 +423,7 @@ LONG BookPageSQLRslt::bookpageEditPaste() {
 }
 
 LONG BookPageSQLRslt::bookpagePrint() {
+    if (!pList && !pEdit && !pRichEdit) return bookpageNothingToPrint();
     LONG hr = S_OK;
     // A list of typed SQL is printed whole from its run, cut or not (a
     // list cannot print itself).
@@ -434,6 +435,7 @@ LONG BookPageSQLRslt::bookpagePrint() {
 }
 
 LONG BookPageSQLRslt::bookpagePrintPreview() {
+    if (!pList && !pEdit && !pRichEdit) return bookpageNothingToPrint();
     LONG hr = S_OK;
     if (pList) pList->bookpagePrintPreview();
     if (pEdit) hr = pEdit->bookpagePrintPreview();

@@ -56,8 +56,14 @@ TEST_F(PageInterface, DefaultsAnswerAsAPageThatSupportsNothing) {
     EXPECT_EQ(page.bookpageEditCopy(), S_OK);
     EXPECT_EQ(page.bookpageEditCut(), S_OK);
     EXPECT_EQ(page.bookpageEditPaste(), S_OK);
-    EXPECT_EQ(page.bookpagePrint(), S_OK);
-    EXPECT_EQ(page.bookpagePrintPreview(), S_OK);
+    // Nothing to print: a box says so, for Print and for Print Preview.
+    EXPECT_EQ(page.bookpagePrint(), S_FALSE);
+    EXPECT_EQ(page.bookpagePrintPreview(), S_FALSE);
+    ASSERT_EQ(desk.boxes().size(), 2u);
+    for (const auto& box : desk.boxes()) {
+        EXPECT_EQ(box.caption, "Print");
+        EXPECT_EQ(box.text, "There is nothing to print on this page.");
+    }
     EXPECT_EQ(page.bookpageSetFont(static_cast<CFontDialog*>(nullptr)), E_FAIL);
     EXPECT_EQ(page.bookpageSetFont(10, "Arial"), S_OK);
     EXPECT_EQ(page.bookpageSetFont(HWND{}), S_OK);

@@ -67,7 +67,7 @@ TEST_F(FtpPage, IsTheFourthTabAndShowsItsDialogWithTheViewInItsLowerHalf) {
     EXPECT_TRUE(Dialog(ftp->m_hDlg).shown());
 }
 
-TEST_F(FtpPage, EditPrintAndFontCommandsDoNothingAndFileCommandsFail) {
+TEST_F(FtpPage, EditAndFontCommandsDoNothingPrintSaysSoAndFileCommandsFail) {
     testsupport::PrintedJobs printed;
     toPage("FTP");
     CString before;
@@ -77,9 +77,9 @@ TEST_F(FtpPage, EditPrintAndFontCommandsDoNothingAndFileCommandsFail) {
         LONG (bookpage::*run)();
         LONG expected;
     } cases[] = {
-        {"copy", &bookpage::bookpageEditCopy, S_OK},        {"cut", &bookpage::bookpageEditCut, S_OK},
-        {"paste", &bookpage::bookpageEditPaste, S_OK},      {"print", &bookpage::bookpagePrint, S_OK},
-        {"preview", &bookpage::bookpagePrintPreview, S_OK}, {"open", &bookpage::bookpageFileOpen, E_FAIL},
+        {"copy", &bookpage::bookpageEditCopy, S_OK},           {"cut", &bookpage::bookpageEditCut, S_OK},
+        {"paste", &bookpage::bookpageEditPaste, S_OK},         {"print", &bookpage::bookpagePrint, S_FALSE},
+        {"preview", &bookpage::bookpagePrintPreview, S_FALSE}, {"open", &bookpage::bookpageFileOpen, E_FAIL},
         {"save", &bookpage::bookpageFileSave, E_FAIL},
     };
     for (auto& c : cases) EXPECT_EQ((ftp->*c.run)(), c.expected) << c.command;
@@ -92,7 +92,9 @@ TEST_F(FtpPage, EditPrintAndFontCommandsDoNothingAndFileCommandsFail) {
     EXPECT_TRUE(printed.all().empty());
     EXPECT_TRUE(dialogs.prints().empty());
     EXPECT_TRUE(dialogs.files().empty());
-    EXPECT_TRUE(desk.boxes().empty());
+    // Print and Print Preview say there is nothing to print.
+    ASSERT_EQ(desk.boxes().size(), 2u);
+    for (const auto& box : desk.boxes()) EXPECT_EQ(box.text, bookpage::kNothingToPrint);
     EXPECT_EQ(ftp->GetItemSelectedLocal(), "");
     EXPECT_EQ(ftp->GetItemSelectedHost(), "");
 }

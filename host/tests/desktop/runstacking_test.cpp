@@ -27,8 +27,10 @@
 #include "platform/clock.h"
 #include "support/hostscreen.h"
 
+using hosttest::answeringBoxes;
 using hosttest::execute;
 using hosttest::HostOnScreen;
+using hosttest::shownWindow;
 
 namespace {
 
@@ -100,44 +102,6 @@ Seen watched(HostOnScreen& host, HWND dialog, const std::function<void()>& press
     return seen;
 }
 
-// Answers each box that comes while `action` runs with a click on its
-// button named in turn (OK once they are used up). A box without that
-// button fails the test and is closed with its Escape button. The boxes'
-// titles, in turn.
-QStringList answeringBoxes(const QStringList& buttons, const std::function<void()>& action) {
-    struct Answering {
-        QStringList buttons;
-        int next = 0;
-        QStringList titles;
-    };
-    auto state = std::make_shared<Answering>(Answering{buttons});
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [weak = std::weak_ptr<Answering>(state), self = std::weak_ptr<std::function<void()>>(poll)] {
-        auto s = weak.lock();
-        auto again = self.lock();
-        if (!s || !again) return;  // the action is over
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box && box->isVisible() && !box->property("answered").toBool()) {
-            box->setProperty("answered", true);
-            s->titles << box->windowTitle();
-            const QString wanted = s->buttons.value(s->next++, "OK");
-            QAbstractButton* target = nullptr;
-            for (QAbstractButton* b : box->buttons())
-                if (b->text().remove(u'&') == wanted) target = b;
-            if (!target) {
-                ADD_FAILURE() << "the box \"" << box->windowTitle().toStdString() << "\" has no button "
-                              << wanted.toStdString() << ": " << box->text().toStdString();
-                target = box->escapeButton();
-            }
-            if (target) QTest::mouseClick(target, Qt::LeftButton);
-        }
-        QTimer::singleShot(5, [again] { (*again)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
-    action();
-    return state->titles;
-}
-
 void expectInFront(const Seen& seen) {
     EXPECT_GT(seen.looks, 5) << "Running was not up through the run";
     EXPECT_EQ(seen.covered, "");
@@ -160,13 +124,6 @@ void addHolders() {
     execute(
         "insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal, updt_dt) "
         "values (1, 15000, 1, 1, '2026-01-02 08:00:00')");
-}
-
-// The shown top-level window with this caption, or null.
-HWND shownWindow(const char* caption) {
-    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
-        if (IsWindowVisible(w) && hosttest::windowText(w) == caption) return w;
-    return nullptr;
 }
 
 // One press that starts a long run, as the clerk makes it.

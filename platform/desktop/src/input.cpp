@@ -8,7 +8,6 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -48,6 +47,11 @@ HWND enabledTarget(HWND hwnd, POINT* pt) {
     HWND parent = GetParent(outermost);
     MapWindowPoints(hwnd, parent, pt, 1);
     return parent;
+}
+
+bool held(HWND hwnd) {
+    const HWND top = GetAncestor(hwnd, GA_ROOT);
+    return top && !IsWindowEnabled(top);
 }
 
 UINT keysOf(Qt::KeyboardModifiers m) {
@@ -129,16 +133,16 @@ bool mouse(View& view, QWidget* w, QMouseEvent* me) {
 }
 
 // The wheel over a window that scrolls nothing itself goes to the model (a
-// book scrolls its page); lists, edits and combo boxes keep Qt's scrolling.
-// A scroll bar of the model is moved by the model only. Over a disabled
+// book scrolls its page); lists and multi-line edits keep Qt's scrolling. A
+// closed combo box is the model's too: Qt's would show another entry than
+// the one the model holds, and tell nobody. A scroll bar of the model is
+// moved by the model only. Over a disabled
 // window (a page waiting for its parties) it goes to the enabled window
 // beneath, as a click does: a disabled window takes no mouse input.
 bool wheeled(View& view, QWidget* w, QWheelEvent* we) {
     if (view.kind() != Kind::ScrollBar) {
         for (QWidget* p = w; p; p = p->parentWidget()) {
-            if (qobject_cast<QAbstractScrollArea*>(p) || qobject_cast<QAbstractSlider*>(p) ||
-                qobject_cast<QComboBox*>(p))
-                return false;
+            if (qobject_cast<QAbstractScrollArea*>(p) || qobject_cast<QAbstractSlider*>(p)) return false;
             if (p == view.widget()) break;
         }
     }
@@ -181,11 +185,30 @@ void openMenuOfLetter(HWND top, int qtKey) {
     }
 }
 
-bool key(View& view, QKeyEvent* k) {
+// F10 alone is the menu bar's, as Alt alone is: the bar takes the keys on
+// its first title. Given as the window system gives Alt pressed alone.
+void menuBarTakesTheKeys(HWND top, QWidget* focus) {
+    QWidget* window = views().topWidget(top);
+    auto* bar = window ? window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!bar || !bar->isEnabled() || !bar->isVisible() || !focus) return;
+    // The bar hears its window's question before a key (an Alt key's event
+    // reads Alt held), then the release of Alt anywhere.
+    QKeyEvent alt(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    alt.ignore();
+    QCoreApplication::sendEvent(window, &alt);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(focus, &up);
+}
+
+bool key(View& view, QWidget* w, QKeyEvent* k) {
     HWND root = GetAncestor(view.hwnd(), GA_ROOT);
     HWND target = GetFocus();
     if (!target || GetAncestor(target, GA_ROOT) != root) target = view.hwnd();
     Qt::KeyboardModifiers mods = k->modifiers();
+    if (k->key() == Qt::Key_F10 && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+        menuBarTakesTheKeys(root, w);
+        return true;
+    }
     if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
         switch (k->key()) {
             case Qt::Key_C:
@@ -276,6 +299,13 @@ bool InputFilter::eventFilter(QObject* obj, QEvent* e) {
     // A window manager raises the window pressed on: the model's topmost
     // windows go in front again.
     if (e->type() == QEvent::MouseButtonPress) views().keepTopmostInFront();
+    // A window the program holds (its top-level window disabled: a long run
+    // goes on, or a modal dialog lies over it) takes nothing from the mouse
+    // or the keys, Qt's own parts of its controls included: a calendar's
+    // days and month arrows, a picker's button, a list's scroll bars, a rich
+    // edit's selection. Only the pointer's moves still reach the model, which
+    // gives them to no disabled window.
+    if (e->type() != QEvent::MouseMove && held(view->hwnd())) return true;
     switch (e->type()) {
         case QEvent::MouseMove:
             return moved(*view, w, static_cast<QMouseEvent*>(e));
@@ -284,7 +314,7 @@ bool InputFilter::eventFilter(QObject* obj, QEvent* e) {
         case QEvent::Wheel:
             return wheeled(*view, w, static_cast<QWheelEvent*>(e));
         case QEvent::KeyPress:
-            return key(*view, static_cast<QKeyEvent*>(e));
+            return key(*view, w, static_cast<QKeyEvent*>(e));
         case QEvent::KeyRelease:
             return virtualKey(static_cast<QKeyEvent*>(e)->key()) || !static_cast<QKeyEvent*>(e)->text().isEmpty();
         default:

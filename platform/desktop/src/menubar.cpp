@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStyleOptionMenuItem>
 
 #include "text.h"
 
@@ -94,7 +95,23 @@ void fill(QWidget* widget, HWND hwnd, HMENU menu, bool tracked) {
     }
 }
 
+// While the bar holds the keys (after Alt or F10, after a menu closed with
+// Escape) the title they are on shows chosen, as a person expects: Qt's
+// styles draw a title chosen only while its menu is open.
+class MenuBar : public QMenuBar {
+public:
+    using QMenuBar::QMenuBar;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override {
+        QMenuBar::initStyleOption(option, action);
+        if ((option->state & QStyle::State_Selected) && hasFocus()) option->state |= QStyle::State_Sunken;
+    }
+};
+
 }  // namespace
+
+QMenuBar* makeMenuBar(QWidget* window) { return new MenuBar(window); }
 
 void syncMenuBar(QMenuBar* bar, HWND hwnd, HMENU menu) {
     bar->setProperty(kMenuProperty, QVariant::fromValue(reinterpret_cast<quintptr>(menu)));

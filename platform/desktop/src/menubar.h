@@ -6,8 +6,12 @@
 #include "platform/menus.h"
 
 class QMenuBar;
+class QWidget;
 
 namespace plat::desktop {
+
+// A top-level window's menu bar.
+QMenuBar* makeMenuBar(QWidget* window);
 
 // Makes the bar show the window's menu: in place when only texts and states
 // changed, rebuilt otherwise.

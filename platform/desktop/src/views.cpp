@@ -6,12 +6,19 @@
 #include <QCloseEvent>
 #include <QMoveEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPainter>
+#include <QTimer>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 #include "controlviews.h"
 #include "menubar.h"
@@ -30,6 +37,36 @@ std::string classOf(HWND hwnd) {
 }
 
 bool isClass(const std::string& name, const char* cls) { return plat::equalsNoCase(name, cls); }
+
+bool isTopmost(HWND hwnd) { return (GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+// A topmost window of the program (a long run's "Running") offers no
+// minimise: under a window manager, minimising a window that lies over
+// another hides that one with it, the program gone from the screen while
+// its run goes on, and a manager without a task bar has nothing to bring
+// it back. Qt's hints say so to a manager that reads them; openbox offers
+// every dialog a minimise whatever the hints say, and none to a tool bar,
+// so on X the window's type says tool bar first and dialog after.
+void offerNoMinimise(QWidget* window) {
+#if QT_CONFIG(xcb)
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    xcb_connection_t* c = x11->connection();
+    const auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    };
+    const xcb_atom_t types[] = {atom("_NET_WM_WINDOW_TYPE_TOOLBAR"), atom("_NET_WM_WINDOW_TYPE_DIALOG")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
+                        atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 2, types);
+    xcb_flush(c);
+#else
+    (void)window;
+#endif
+}
 
 // The client area's corner inside the window rect (frames, caption).
 QPoint nonClientOffset(HWND hwnd) {
@@ -56,6 +93,12 @@ protected:
     void changeEvent(QEvent* e) override {
         QWidget::changeEvent(e);
         if (e->type() == QEvent::ActivationChange && isActiveWindow()) views().activated(hwnd_);
+        // A topmost window minimised all the same (a manager's key, a pager)
+        // comes back at once, with the windows it lies over that the manager
+        // minimised with it: it never hides the program.
+        if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && IsWindow(hwnd_) &&
+            isTopmost(hwnd_))
+            QTimer::singleShot(0, this, [hwnd = hwnd_] { views().unminimise(hwnd); });
     }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
@@ -99,9 +142,15 @@ public:
         bool dialog = isClass(classOf(hwnd), "#32770") || GetWindow(hwnd, GW_OWNER);
         Qt::WindowFlags flags = dialog ? Qt::Dialog : Qt::Window;
         if ((style & WS_CAPTION) != WS_CAPTION) flags |= Qt::FramelessWindowHint;
+        const bool topmost = isTopmost(hwnd);
+        if (topmost) flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
         window_ = new TopWindow(hwnd, flags);
         widget_ = window_;
         window_->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (topmost) {
+            window_->winId();
+            offerNoMinimise(window_);
+        }
         if (HWND owner = GetWindow(hwnd, GW_OWNER)) {
             if (QWidget* o = views().topWidget(owner)) {
                 window_->winId();
@@ -125,7 +174,7 @@ public:
         if (changes & plat::ui::State) {
             HMENU menu = GetMenu(hwnd_);
             if (menu && !window_->bar) {
-                window_->bar = new QMenuBar(window_);
+                window_->bar = makeMenuBar(window_);
                 window_->bar->setEnabled(IsWindowEnabled(hwnd_) != FALSE);
                 window_->bar->show();
             }
@@ -506,6 +555,15 @@ void Views::raise(HWND top) {
     keepTopmostInFront();
 }
 
+void Views::unminimise(HWND top) {
+    for (HWND h = top; h; h = GetWindow(h, GW_OWNER)) {
+        View* v = find(h);
+        QWidget* w = v ? v->widget() : nullptr;
+        if (w && (w->windowState() & Qt::WindowMinimized)) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    }
+    keepTopmostInFront();
+}
+
 // The model's topmost windows (WS_EX_TOPMOST: a long run's "Running") stay
 // in front of every other window of the program on the screen, whatever
 // came to the front: a window the program or the window system raised or
@@ -604,7 +662,11 @@ void Views::clear() {
     created_.clear();
     dirty_.clear();
     held_.clear();
+    // A view that goes hides its widget, which may move Qt's focus and so
+    // ask the registry (the input filter): it finds it empty, not half gone.
+    auto going = std::move(views_);
     views_.clear();
+    going.clear();
 }
 
 }  // namespace plat::desktop

@@ -128,6 +128,9 @@ public:
     void raise(HWND top);
     // The model's topmost windows that are shown go in front of all others.
     void keepTopmostInFront();
+    // The topmost window and the windows it lies over, minimised by the
+    // window system, shown again.
+    void unminimise(HWND top);
     // The window system made a top-level window active: the model's focus in
     // it shows its mark again (Qt's styles forget it at an activation).
     void activated(HWND top);

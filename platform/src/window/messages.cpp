@@ -145,7 +145,11 @@ bool swallowedByHooks(const MSG& m) {
 bool inputStillDeliverable(const MSG& m) {
     Window* w = find(m.hwnd);
     if (!w) return false;
-    if (isMouse(m.message) && !enabledUpToTop(*w)) return false;  // the disabled get no mouse input
+    // The disabled get no mouse input, nor the gestures made through a
+    // control's own list or picker (a day picked in a calendar, a combo box's
+    // pick, a tree's button): a window a run holds, or one under a modal
+    // dialog, takes none of them, whatever the control.
+    if ((isMouse(m.message) || isPrivateInput(m.message)) && !enabledUpToTop(*w)) return false;
     return true;
 }
 

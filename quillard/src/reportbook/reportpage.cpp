@@ -72,11 +72,7 @@ bool holdsResult(const BookPageSQLRslt& result) {
 BookPageSQLRslt* reportPage::printedResult() {
     auto* console = dynamic_cast<BookSQL*>(m_pBook);
     if (console && console->pPageRslt && holdsResult(*console->pPageRslt)) return console->pPageRslt;
-    // The box goes back to the control that had the focus: a push button
-    // the box's answer left it on would take the next Enter.
-    const HWND focus = GetFocus();
-    MessageBox(m_hDlg, "There is no report to print: run a report first.", "Print", MB_OK | MB_ICONINFORMATION);
-    if (focus && IsWindow(focus)) SetFocus(focus);
+    bookpageNothingToPrint("There is no report to print: run a report first.", m_hDlg);
     return nullptr;
 }
 

@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QString>
 #include <QTabBar>
@@ -216,6 +217,51 @@ inline void once(const char* what, std::function<bool()> ready, std::function<vo
         if (auto self = weak.lock()) QTimer::singleShot(5, [self] { (*self)(); });
     };
     QTimer::singleShot(0, [step] { (*step)(); });
+}
+
+// Answers each box that comes while `action` runs with a click on its
+// button named in turn (OK once they are used up). A box without that
+// button fails the test and is closed with its Escape button. The boxes'
+// titles, in turn.
+inline QStringList answeringBoxes(const QStringList& buttons, const std::function<void()>& action) {
+    struct Answering {
+        QStringList buttons;
+        int next = 0;
+        QStringList titles;
+    };
+    auto state = std::make_shared<Answering>(Answering{buttons});
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [weak = std::weak_ptr<Answering>(state), self = std::weak_ptr<std::function<void()>>(poll)] {
+        auto s = weak.lock();
+        auto again = self.lock();
+        if (!s || !again) return;  // the action is over
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->isVisible() && !box->property("answered").toBool()) {
+            box->setProperty("answered", true);
+            s->titles << box->windowTitle();
+            const QString wanted = s->buttons.value(s->next++, "OK");
+            QAbstractButton* target = nullptr;
+            for (QAbstractButton* b : box->buttons())
+                if (b->text().remove(u'&') == wanted) target = b;
+            if (!target) {
+                ADD_FAILURE() << "the box \"" << box->windowTitle().toStdString() << "\" has no button "
+                              << wanted.toStdString() << ": " << box->text().toStdString();
+                target = box->escapeButton();
+            }
+            if (target) QTest::mouseClick(target, Qt::LeftButton);
+        }
+        QTimer::singleShot(5, [again] { (*again)(); });
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(); });
+    action();
+    return state->titles;
+}
+
+// The shown top-level window with this caption, or null.
+inline HWND shownWindow(const char* caption) {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (IsWindowVisible(w) && hosttest::windowText(w) == caption) return w;
+    return nullptr;
 }
 
 namespace detail {

@@ -1,0 +1,15 @@
+// What the window system itself says of a program's window, for tests that
+// run on an X server (scripts/on-x-server).
+#pragma once
+#include <QStringList>
+
+class QWidget;
+
+namespace desktoptest {
+
+// The actions the window manager offers on a top-level widget's window
+// (_NET_WM_ALLOWED_ACTIONS without its prefix: "MINIMIZE", "CLOSE", ...).
+// Empty offscreen and on a server without a window manager.
+QStringList allowedActions(QWidget* window);
+
+}  // namespace desktoptest
