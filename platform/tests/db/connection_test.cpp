@@ -860,7 +860,7 @@ bool heldStatementRuns(sqlite3* db) {
 // statement waits for the worker's close. The worker is held inside a step by
 // a function of the test's own, or before the driver's fetch by the seam.
 TEST_P(Statements, ACancelWhileTheWorkerIsInTheDriverLeavesTheStatementToIt) {
-    if (onPostgres()) GTEST_SKIP() << "PostgreSQL's driver reads the whole result at the execute";
+    if (onPostgres()) GTEST_SKIP() << "the worker is held inside SQLite's own step";
     TestDatabase db = fresh();
     Lease lease = Pool::checkout(streamingForm(db.connectStr()));
     sqlite3* engine = engineOf(lease.connection(), extensionKey());
@@ -1008,7 +1008,7 @@ TEST_P(Statements, AStreamingSelectsFirstFetchIsWatchedByItsExecutesWatch) {
 // itself: the watch is asked meanwhile and its "no" stops the read,
 // cancelled, never a short result. The watch says "no" once the first block
 // is taken, however long that block took to read (on PostgreSQL, whose
-// driver reads the whole result at the execute, at its third ask).
+// driver fetches the cursor's rows in blocks of its own, at its third ask).
 TEST_P(Statements, EveryBlockOfAWatchedReadIsReadUnderItsWatch) {
     TestDatabase db = fresh();
     Lease lease = Pool::checkout(streamingForm(db.connectStr()));
@@ -1025,7 +1025,7 @@ TEST_P(Statements, EveryBlockOfAWatchedReadIsReadUnderItsWatch) {
     EXPECT_GE(asked, 3);
     EXPECT_TRUE(st.cancelled());
     EXPECT_EQ(st.error().sqlState, "HY008");
-    // PostgreSQL's driver reads the whole result at the execute: stopped there.
+    // PostgreSQL's read ahead waits on the cursor's fetch that holds the count: stopped there.
     EXPECT_EQ(rows, onPostgres() ? 0 : Statement::kAheadRows) << "the first block's rows, then the slow block stopped";
 }
 
@@ -1096,8 +1096,9 @@ TEST_P(Statements, AReadGivesTheSameFieldsReadAheadOrNot) {
     for (Way way : {Way::Plain, Way::Own, Way::Beat}) {
         const Read r = readWith(way, failing);
         EXPECT_NE(r.error, "") << "the failure is told";
-        // PostgreSQL's driver reads the whole result at the execute: failed there.
-        EXPECT_EQ(r.fields.size(), onPostgres() ? 0u : 300u);
+        // Both drivers stream here (PostgreSQL's from a cursor, a block of
+        // rows a fetch): the rows before the failing step come first.
+        EXPECT_EQ(r.fields.size(), 300u);
         if (!r.fields.empty()) {
             EXPECT_EQ(r.fields.back(), "300");
         }
