@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -105,37 +104,31 @@ Seen watched(HostOnScreen& host, HWND dialog, const std::function<void()>& press
 // button fails the test and is closed with its Escape button. The boxes'
 // titles, in turn.
 QStringList answeringBoxes(const QStringList& buttons, const std::function<void()>& action) {
-    struct Answering {
-        QStringList buttons;
-        int next = 0;
-        QStringList titles;
-    };
-    auto state = std::make_shared<Answering>(Answering{buttons});
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [weak = std::weak_ptr<Answering>(state), self = std::weak_ptr<std::function<void()>>(poll)] {
-        auto s = weak.lock();
-        auto again = self.lock();
-        if (!s || !again) return;  // the action is over
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box && box->isVisible() && !box->property("answered").toBool()) {
-            box->setProperty("answered", true);
-            s->titles << box->windowTitle();
-            const QString wanted = s->buttons.value(s->next++, "OK");
-            QAbstractButton* target = nullptr;
-            for (QAbstractButton* b : box->buttons())
-                if (b->text().remove(u'&') == wanted) target = b;
-            if (!target) {
-                ADD_FAILURE() << "the box \"" << box->windowTitle().toStdString() << "\" has no button "
-                              << wanted.toStdString() << ": " << box->text().toStdString();
-                target = box->escapeButton();
+    int next = 0;
+    QStringList titles;
+    desktoptest::Look answering(
+        "the look answering each box",
+        [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->isVisible() && !box->property("answered").toBool()) {
+                box->setProperty("answered", true);
+                titles << box->windowTitle();
+                const QString wanted = buttons.value(next++, "OK");
+                QAbstractButton* target = nullptr;
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text().remove(u'&') == wanted) target = b;
+                if (!target) {
+                    ADD_FAILURE() << "the box \"" << box->windowTitle().toStdString() << "\" has no button "
+                                  << wanted.toStdString() << ": " << box->text().toStdString();
+                    target = box->escapeButton();
+                }
+                if (target) QTest::mouseClick(target, Qt::LeftButton);
             }
-            if (target) QTest::mouseClick(target, Qt::LeftButton);
-        }
-        QTimer::singleShot(5, [again] { (*again)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
+            return false;
+        },
+        0);
     action();
-    return state->titles;
+    return titles;
 }
 
 void expectInFront(const Seen& seen) {

@@ -8,10 +8,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <string>
 
+#include "desktoptest/look.h"
 #include "desktoptest/screen.h"
 #include "platform/commoncontrols.h"
 #include "platform/menus.h"
@@ -85,21 +85,20 @@ TEST_F(Unanswered, AWaitNobodyAnswersFailsNamingWhatWaitsAndEndsAsEscapeWould) {
 TEST_F(Unanswered, AnAnswerTheTestArrangedComesFirstHoweverLongTheTestTakesBeforeIt) {
     // Input the test gives meanwhile, or a settle, starts the count again.
     int looks = 0;
-    std::function<void()> look = [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || ++looks < 15) {
-            QTimer::singleShot(5, look);
-            return;
-        }
-        if (looks < 60) {
-            screen.settle();
-            QTimer::singleShot(5, look);
-            return;
-        }
-        for (QAbstractButton* b : box->buttons())
-            if (b->text().remove(u'&') == "No") QTest::mouseClick(b, Qt::LeftButton);
-    };
-    QTimer::singleShot(0, look);
+    desktoptest::Look answering(
+        "the look answering the box late",
+        [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || ++looks < 15) return false;
+            if (looks < 60) {
+                screen.settle();
+                return false;
+            }
+            for (QAbstractButton* b : box->buttons())
+                if (b->text().remove(u'&') == "No") QTest::mouseClick(b, Qt::LeftButton);
+            return true;
+        },
+        0);
     EXPECT_EQ(MessageBox(dlg, "Keep the changes?", "Cities", MB_YESNO), IDNO);
     EXPECT_GE(looks, 60);
 }

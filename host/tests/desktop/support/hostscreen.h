@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "desktoptest/look.h"
 #include "desktoptest/screen.h"
 #include "host/books.h"
 #include "host/mainframe.h"
@@ -167,25 +168,20 @@ inline void addLeaseHolders(const std::optional<quillardtest::District::Lease>& 
 
 // Clicks OK of the print dialog once it is open: call it just before the
 // gesture that opens the dialog. A dialog that never opens fails the test
-// (the look ends then, so it cannot answer a later test's dialog).
+// (desktoptest/look.h: the look ends with the test at the latest, so it
+// cannot answer a later test's dialog).
 inline void okThePrintDialogWhenOpen() {
-    auto answering = std::make_shared<std::function<void()>>();
-    *answering = [weak = std::weak_ptr<std::function<void()>>(answering), tries = 0]() mutable {
+    desktoptest::lookUntil("the print dialog", [] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* dlg = qobject_cast<QDialog*>(w);
             auto* buttons = dlg && dlg->isVisible() ? dlg->findChild<QDialogButtonBox*>() : nullptr;
             if (buttons && buttons->button(QDialogButtonBox::Ok)) {
                 QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-                return;
+                return true;
             }
         }
-        if (++tries > 2000) {
-            ADD_FAILURE() << "the print dialog never came";
-            return;
-        }
-        if (auto self = weak.lock()) QTimer::singleShot(5, [self] { (*self)(); });
-    };
-    QTimer::singleShot(0, [answering] { (*answering)(); });
+        return false;
+    });
 }
 
 // Does `act` (a press that starts a long run) with the program's timer
@@ -203,19 +199,11 @@ inline void withTicks(HWND window, TIMERPROC tick, const std::function<void()>& 
 // Runs `act` once `ready` holds, looking every few milliseconds while the
 // program waits in a dialog of its own (a modal dialog's loop).
 inline void once(const char* what, std::function<bool()> ready, std::function<void()> act) {
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [what, ready, act, weak = std::weak_ptr<std::function<void()>>(step), tries = 0]() mutable {
-        if (ready()) {
-            act();
-            return;
-        }
-        if (++tries > 2000) {
-            ADD_FAILURE() << what << " never came";
-            return;
-        }
-        if (auto self = weak.lock()) QTimer::singleShot(5, [self] { (*self)(); });
-    };
-    QTimer::singleShot(0, [step] { (*step)(); });
+    desktoptest::lookUntil(what, [ready = std::move(ready), act = std::move(act)] {
+        if (!ready()) return false;
+        act();
+        return true;
+    });
 }
 
 namespace detail {

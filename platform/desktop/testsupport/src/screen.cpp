@@ -40,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include "desktoptest/look.h"
 #include "platform/commoncontrols.h"
 #include "platform/menus.h"
 #include "platform/ui.h"
@@ -607,44 +608,36 @@ bool Screen::shown(HWND hwnd) {
 }
 
 ShownBox Screen::answerBox(const QString& button, const std::function<void()>& action) {
-    // The poll may outlive this call (no box came): it keeps what it fills.
-    struct Answer {
-        ShownBox shown;
-        bool clicked = false;
-        bool done = false;
-        int tries = 0;
-    };
-    auto answer = std::make_shared<Answer>();
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [answer, button, weak = std::weak_ptr<std::function<void()>>(poll)]() {
-        if (answer->done) return;
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            if (++answer->tries < 4000)  // what comes before it may take a while
-                if (auto self = weak.lock()) QTimer::singleShot(5, [self] { (*self)(); });
-            return;
-        }
-        answer->shown.title = box->windowTitle();
-        answer->shown.text = box->text();
-        answer->shown.place = box->frameGeometry();
-        QAbstractButton* target = nullptr;
-        for (QAbstractButton* b : box->buttons()) {
-            answer->shown.buttons << plain(b->text());
-            if (plain(b->text()) == button) target = b;
-        }
-        if (!target) {
-            ADD_FAILURE() << "the box has no button " << button.toStdString();
-            target = box->buttons().value(0);
-        }
-        answer->clicked = true;
-        QTest::mouseClick(target, Qt::LeftButton);
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
-    action();
-    settle();
-    answer->done = true;
-    if (!answer->clicked) ADD_FAILURE() << "no message box opened";
-    return answer->shown;
+    ShownBox shown;
+    bool clicked = false;
+    {
+        Look answering(
+            "a message box with a button " + button.toStdString(),
+            [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return false;
+                shown.title = box->windowTitle();
+                shown.text = box->text();
+                shown.place = box->frameGeometry();
+                QAbstractButton* target = nullptr;
+                for (QAbstractButton* b : box->buttons()) {
+                    shown.buttons << plain(b->text());
+                    if (plain(b->text()) == button) target = b;
+                }
+                if (!target) {
+                    ADD_FAILURE() << "the box has no button " << button.toStdString();
+                    target = box->buttons().value(0);
+                }
+                clicked = true;
+                QTest::mouseClick(target, Qt::LeftButton);
+                return true;
+            },
+            0);
+        action();
+        settle();
+    }
+    if (!clicked) ADD_FAILURE() << "no message box opened";
+    return shown;
 }
 
 namespace {
