@@ -113,7 +113,8 @@ TEST_F(Unanswered, WhatATestLeftRunningFailsThatTestNamedAndIsStopped) {
     testsupport::Begun ended("a wait that ended", [&] { endedStopped = true; });
     ended.end();
     testsupport::Begun wait("a wait for the other desk", [&] { waitStopped = true; });
-    desktoptest::Look scoped("a box that never comes", [] { return false; }, 0);
+    desktoptest::Look scoped(
+        "a box that never comes", [] { return false; }, 0);
     int turns = 0;
     desktoptest::lookUntil("the print dialog", [&] { return ++turns < 0; });  // never done
     EXPECT_EQ(testsupport::stillBegun(),
@@ -163,7 +164,8 @@ TEST_F(Unanswered, ALookDoneOrEndedLeavesNothingRunning) {
     }
     EXPECT_TRUE(answered);
     {
-        desktoptest::Look waiting("a box that never comes", [] { return false; }, 0);
+        desktoptest::Look waiting(
+            "a box that never comes", [] { return false; }, 0);
     }
     EXPECT_TRUE(testsupport::stillBegun().empty());
 }

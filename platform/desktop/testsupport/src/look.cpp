@@ -15,7 +15,10 @@ namespace desktoptest {
 class Looker : public QObject {
 public:
     Looker(std::string what, std::function<bool()> step, int tries)
-        : what_(std::move(what)), step_(std::move(step)), left_(tries), begun_("the look for " + what_, [this] { finish(); }) {
+        : what_(std::move(what)),
+          step_(std::move(step)),
+          left_(tries),
+          begun_("the look for " + what_, [this] { finish(); }) {
         timer_.setSingleShot(true);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { turn(); });
         timer_.start(0);

@@ -469,13 +469,30 @@ namespace {
 // an X server answers in its own time, so the keys wait (a few seconds at
 // most) for the window the program made active to be active on the screen,
 // while Qt's active window is none or another of the program's.
+//
+// A window manager may leave no window active at all: one that gave the
+// focus to a dialog the program had closed again a few milliseconds after
+// showing it (a sweep's gestures close what they open at once) falls back
+// to none. A person then clicks the window before typing, and the window
+// manager activates it: so here, when the program's active window is shown
+// and none of the program's windows is active on the screen.
 QWidget* keyboardTarget(plat::desktop::Desktop& desktop) {
     QWidget* before = QApplication::activeWindow();
     if (!before || desktop.window(before))
         if (HWND active = GetActiveWindow(); active && IsWindowVisible(active))
-            if (QWidget* shown = desktop.widget(active); shown && shown != before) (void)waitUntilActive(shown);
+            if (QWidget* shown = desktop.widget(active);
+                shown && shown != before && !waitUntilActive(shown) && !QApplication::activeWindow()) {
+                shown->activateWindow();
+                (void)waitUntilActive(shown);
+            }
     if (QWidget* focus = QApplication::focusWidget()) return focus;
     return QApplication::activeWindow();
+}
+
+// Where the program means keys to go, for a test's message when the window
+// system gives them elsewhere.
+std::string keyboardMeant() {
+    return "the program's active window is " + describe(GetActiveWindow()) + ", its focus " + describe(GetFocus());
 }
 }  // namespace
 
@@ -484,7 +501,8 @@ void Screen::type(HWND control, const QString& text) {
     QWidget* focus = keyboardTarget(*desktop_);
     QWidget* own = desktop_->widget(control);
     if (!focus || !own || !within(focus, own)) {
-        ADD_FAILURE() << "typing meant for " << describe(control) << " goes to " << describe(*desktop_, focus);
+        ADD_FAILURE() << "typing meant for " << describe(control) << " goes to " << describe(*desktop_, focus) << " ("
+                      << keyboardMeant() << ")";
         if (!focus) return;
     }
     // QTest knows key codes for ASCII only; other characters come as text.
@@ -500,7 +518,7 @@ void Screen::type(HWND control, const QString& text) {
 void Screen::key(int qtKey, Qt::KeyboardModifiers modifiers) {
     QWidget* target = keyboardTarget(*desktop_);
     if (!target) {
-        ADD_FAILURE() << "no window takes the keyboard";
+        ADD_FAILURE() << "no window takes the keyboard (" << keyboardMeant() << ")";
         return;
     }
     QTest::keyClick(target, static_cast<Qt::Key>(qtKey), modifiers);
