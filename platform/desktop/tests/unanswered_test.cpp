@@ -129,7 +129,10 @@ TEST_F(Unanswered, WhatATestLeftRunningFailsThatTestNamedAndIsStopped) {
         testsupport::stopWhatOutlivesTheTest();
     }
     std::vector<std::string> named;
-    for (int i = 0; i < failures.size(); ++i) named.push_back(failures.GetTestPartResult(i).message());
+    for (int i = 0; i < failures.size(); ++i) {
+        const std::string message = failures.GetTestPartResult(i).message();
+        named.push_back(message.substr(message.find('\n') + 1));  // after "Failed"
+    }
     const std::string stopped = " was still running when the test ended; it is stopped";
     EXPECT_EQ(named, (std::vector<std::string>{"a wait for the other desk" + stopped,
                                                "the look for a box that never comes" + stopped,
