@@ -131,9 +131,15 @@ TEST_F(FrameOnScreen, APopupAtAPointAnswersTheCommandClicked) {
 TEST_F(FrameOnScreen, ResizingTheWindowResizesTheModelsWindow) {
     frame->sizes.clear();
     screen.widget(*frame)->resize(700, 500 + bar()->height());
-    screen.settle();
+    // A window manager grants the size in its own time, and may first tell
+    // the window the size it had: the model follows each, so the test waits
+    // (seconds at most) for the last. Offscreen the size is there at once.
     RECT client{};
-    GetClientRect(*frame, &client);
+    (void)QTest::qWaitFor([&] {
+        screen.settle();
+        GetClientRect(*frame, &client);
+        return client.right == 700 && client.bottom == 500;
+    });
     EXPECT_EQ(client.right, 700);
     EXPECT_EQ(client.bottom, 500);
     ASSERT_FALSE(frame->sizes.empty());
