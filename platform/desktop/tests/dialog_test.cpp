@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
 
@@ -558,8 +559,9 @@ TEST_F(CitiesDialog, EscapeAnswersCancelButAYesNoQuestionMustBeAnswered) {
     // Escape, then, when the box is still open, a click on No.
     bool stillOpen = false;
     const auto escapeThenNo = [&] {
+        // A person's keys and clicks reach the box once it is on the screen.
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return false;
+        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed()) return false;
         QTest::keyClick(box, Qt::Key_Escape);
         QApplication::processEvents();
         stillOpen = box == QApplication::activeModalWidget() && box->isVisible();
