@@ -10,16 +10,17 @@
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "brastow/bookrichedit.h"
+#include "desktoptest/look.h"
 #include "desktoptest/screen.h"
 #include "platform/commondialogs.h"
 #include "testsupport/printers.h"
@@ -28,39 +29,25 @@ using desktoptest::Screen;
 
 namespace {
 
-// Runs `act` on the modal Qt dialog of type D as soon as it is open.
-template <class D>
-void whenOpen(std::function<void(D*)> act) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, weak = std::weak_ptr<std::function<void()>>(poll)] {
-        if (auto* dlg = qobject_cast<D*>(QApplication::activeModalWidget())) {
-            act(dlg);
-        } else if (auto self = weak.lock()) {
-            QTimer::singleShot(5, [self] { (*self)(); });
-        }
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
-}
-
-// While the result lives: the preview window gets `act`, any other Qt dialog
-// (the print dialog) its OK button.
-std::shared_ptr<std::function<void()>> answerPrinting(std::function<void(QDialog*)> act) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, weak = std::weak_ptr<std::function<void()>>(poll)] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dlg = qobject_cast<QDialog*>(w);
-            if (!dlg || !dlg->isVisible()) continue;
-            if (dlg->objectName() == "kestranePreview") {
-                act(dlg);
-            } else if (auto* box = dlg->findChild<QDialogButtonBox*>(); box && box->button(QDialogButtonBox::Ok)) {
-                QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+// While the result lives: the preview window gets `act`, any other dialog
+// but a message box (the print dialog) its OK button.
+std::unique_ptr<desktoptest::Look> answerPrinting(std::function<void(QDialog*)> act) {
+    return std::make_unique<desktoptest::Look>(
+        "the look answering the preview and the print dialog",
+        [act = std::move(act)] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dlg = qobject_cast<QDialog*>(w);
+                if (!dlg || !dlg->isVisible() || qobject_cast<QMessageBox*>(dlg)) continue;
+                if (dlg->objectName() == "kestranePreview") {
+                    act(dlg);
+                } else if (auto* box = dlg->findChild<QDialogButtonBox*>(); box && box->button(QDialogButtonBox::Ok)) {
+                    QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                }
+                break;
             }
-            break;
-        }
-        if (auto self = weak.lock()) QTimer::singleShot(5, [self] { (*self)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
-    return poll;
+            return false;
+        },
+        0);
 }
 
 struct ReportOnScreen : ::testing::Test {
@@ -141,7 +128,7 @@ TEST_F(ReportOnScreen, TheSelectionGoesBothWaysAndAFontChosenInTheDialogReachesT
     EXPECT_EQ(sel.cpMax, total + 5);
 
     // The font dialog, answered in Qt: bold Liberation Serif 14.
-    whenOpen<QFontDialog>([](QFontDialog* dlg) {
+    desktoptest::whenOpen<QFontDialog>("the font dialog", [](QFontDialog* dlg) {
         QFont f(QStringLiteral("Liberation Serif"));
         f.setPointSize(14);
         f.setBold(true);

@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>

@@ -18,28 +18,26 @@ namespace {
 std::vector<desktoptest::ShownBox> answerBoxes(desktoptest::Screen& screen, const QStringList& buttons,
                                                const std::function<void()>& action) {
     std::vector<desktoptest::ShownBox> shown;
-    int tries = 0;
-    std::function<void()> poll;
-    poll = [&]() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box->property("answered").toBool()) {
-            if (++tries < 4000) QTimer::singleShot(5, poll);
-            return;
-        }
-        box->setProperty("answered", true);
-        desktoptest::ShownBox seen{box->windowTitle(), box->text(), {}};
-        QAbstractButton* target = nullptr;
-        const QString wanted = buttons.value(static_cast<qsizetype>(shown.size()));
-        for (QAbstractButton* b : box->buttons()) {
-            seen.buttons << b->text().remove(u'&');
-            if (b->text().remove(u'&') == wanted) target = b;
-        }
-        shown.push_back(seen);
-        if (!target) ADD_FAILURE() << "the box has no button " << wanted.toStdString();
-        if (shown.size() < static_cast<size_t>(buttons.size())) QTimer::singleShot(5, poll);
-        if (target) QTest::mouseClick(target, Qt::LeftButton);
-    };
-    QTimer::singleShot(0, poll);
+    desktoptest::Look answering(
+        "the look answering each box",
+        [&] {
+            if (shown.size() >= static_cast<size_t>(buttons.size())) return false;
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->property("answered").toBool()) return false;
+            box->setProperty("answered", true);
+            desktoptest::ShownBox seen{box->windowTitle(), box->text(), {}};
+            QAbstractButton* target = nullptr;
+            const QString wanted = buttons.value(static_cast<qsizetype>(shown.size()));
+            for (QAbstractButton* b : box->buttons()) {
+                seen.buttons << b->text().remove(u'&');
+                if (b->text().remove(u'&') == wanted) target = b;
+            }
+            shown.push_back(seen);
+            if (!target) ADD_FAILURE() << "the box has no button " << wanted.toStdString();
+            if (target) QTest::mouseClick(target, Qt::LeftButton);
+            return false;
+        },
+        0);
     action();
     screen.settle();
     return shown;

@@ -9,12 +9,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
+#include "desktoptest/look.h"
 #include "desktoptest/screen.h"
 #include "platform/commondialogs.h"
 #include "platform/paths.h"
@@ -22,31 +22,12 @@
 
 using desktoptest::Screen;
 
-namespace {
-
-// Runs `act` on the modal dialog of type D as soon as it is open.
-template <class D>
-void whenOpen(std::function<void(D*)> act) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, weak = std::weak_ptr<std::function<void()>>(poll)] {
-        auto* dlg = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (dlg) {
-            act(dlg);
-        } else if (auto self = weak.lock()) {
-            QTimer::singleShot(5, [self] { (*self)(); });
-        }
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
-}
-
-}  // namespace
-
 TEST(CommonDialogs, AFileChosenByTypingItsNameComesBackInWindowsForm) {
     Screen screen;
     std::filesystem::path folder = std::filesystem::path(testsupport::tempDir()) / "reports";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "Corlith40.db") << "x";
-    whenOpen<QFileDialog>([](QFileDialog* dlg) {
+    desktoptest::whenOpen<QFileDialog>("the file dialog", [](QFileDialog* dlg) {
         auto* name = dlg->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(name, nullptr);
         QTest::keyClicks(name, "Corlith40.db");
@@ -68,7 +49,7 @@ TEST(CommonDialogs, AFileChosenByTypingItsNameComesBackInWindowsForm) {
 
 TEST(CommonDialogs, AFontConfirmedWithOkAndAPrintDialogCancelled) {
     Screen screen;
-    whenOpen<QFontDialog>([](QFontDialog* dlg) {
+    desktoptest::whenOpen<QFontDialog>("the font dialog", [](QFontDialog* dlg) {
         auto* buttons = dlg->findChild<QDialogButtonBox*>();
         ASSERT_NE(buttons, nullptr);
         QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
@@ -83,7 +64,7 @@ TEST(CommonDialogs, AFontConfirmedWithOkAndAPrintDialogCancelled) {
     EXPECT_TRUE(font.IsBold());
     EXPECT_FALSE(font.GetFaceName().IsEmpty());
 
-    whenOpen<QDialog>([](QDialog* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); });
+    desktoptest::whenOpen<QDialog>("the print dialog", [](QDialog* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); });
     CPrintDialog print(FALSE);
     EXPECT_EQ(print.DoModal(), IDCANCEL);
 }

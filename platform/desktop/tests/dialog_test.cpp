@@ -24,10 +24,11 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
-#include <QTimer>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
 
+#include "desktoptest/look.h"
 #include "desktoptest/screen.h"
 #include "platform/commoncontrols.h"
 #include "testsupport/spy.h"
@@ -482,21 +483,22 @@ TEST_F(CitiesDialog, AMessageBoxWithAVeryLongTextFitsTheScreenAndItsTextScrolls)
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     QRect place, ok;
     bool scrolls = false;
-    std::function<void()> look = [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) {
-            QTimer::singleShot(5, look);
-            return;
-        }
-        place = box->frameGeometry();
-        auto* area = box->findChild<QScrollArea*>();
-        scrolls = area && area->isVisible() && area->verticalScrollBar()->maximum() > 0;
-        ASSERT_EQ(box->buttons().size(), 1);
-        QAbstractButton* button = box->buttons().front();
-        ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
-        QTest::mouseClick(button, Qt::LeftButton);
-    };
-    QTimer::singleShot(0, look);
+    desktoptest::Look answering(
+        "the look answering the box",
+        [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return false;
+            place = box->frameGeometry();
+            auto* area = box->findChild<QScrollArea*>();
+            scrolls = area && area->isVisible() && area->verticalScrollBar()->maximum() > 0;
+            EXPECT_EQ(box->buttons().size(), 1);
+            if (box->buttons().isEmpty()) return true;
+            QAbstractButton* button = box->buttons().front();
+            ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+            QTest::mouseClick(button, Qt::LeftButton);
+            return true;
+        },
+        0);
     EXPECT_EQ(MessageBox(dlg, text.c_str(), "Leases", MB_OK), IDOK);
     EXPECT_TRUE(work.contains(place)) << place.height() << " px tall";
     EXPECT_TRUE(work.contains(ok));
@@ -528,13 +530,17 @@ TEST_F(CitiesDialog, APictureOfTheDialogIsAPngOfItsWidgets) {
 TEST(ModalDialog, RunsInQtsLoopUntilTheUserEndsIt) {
     Screen screen;
     spy::reset();
-    QTimer::singleShot(0, [&] {
-        HWND dlg = FindWindow("#32770", "Cities");
-        ASSERT_NE(dlg, nullptr);
-        screen.type(GetDlgItem(dlg, 1060), "Moab");
-        QWidget* cancel = screen.widget(GetDlgItem(dlg, IDCANCEL));
-        QTest::mouseClick(cancel, Qt::LeftButton);
-    });
+    desktoptest::Look typing(
+        "the look typing into the dialog",
+        [&] {
+            HWND dlg = FindWindow("#32770", "Cities");
+            if (!dlg) return false;
+            screen.type(GetDlgItem(dlg, 1060), "Moab");
+            QWidget* cancel = screen.widget(GetDlgItem(dlg, IDCANCEL));
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            return true;
+        },
+        0);
     auto endOnCancel = [](HWND h, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
         if (msg == WM_COMMAND && LOWORD(wp) == IDCANCEL) {
             char buf[32] = {};
@@ -552,23 +558,24 @@ TEST(ModalDialog, RunsInQtsLoopUntilTheUserEndsIt) {
 TEST_F(CitiesDialog, EscapeAnswersCancelButAYesNoQuestionMustBeAnswered) {
     // Escape, then, when the box is still open, a click on No.
     bool stillOpen = false;
-    std::function<void()> escapeThenNo = [&] {
+    const auto escapeThenNo = [&] {
+        // A person's keys and clicks reach the box once it is on the screen.
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            QTimer::singleShot(5, escapeThenNo);
-            return;
-        }
+        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed()) return false;
         QTest::keyClick(box, Qt::Key_Escape);
         QApplication::processEvents();
         stillOpen = box == QApplication::activeModalWidget() && box->isVisible();
         if (stillOpen)
             for (QAbstractButton* b : box->buttons())
                 if (b->text().remove(u'&') == "No") QTest::mouseClick(b, Qt::LeftButton);
+        return true;
     };
-    QTimer::singleShot(0, escapeThenNo);
-    EXPECT_EQ(MessageBox(dlg, "Keep the changes?", "Cities", MB_YESNO), IDNO);
+    {
+        desktoptest::Look answering("the look answering the question", escapeThenNo, 0);
+        EXPECT_EQ(MessageBox(dlg, "Keep the changes?", "Cities", MB_YESNO), IDNO);
+    }
     EXPECT_TRUE(stillOpen);
-    QTimer::singleShot(0, escapeThenNo);
+    desktoptest::Look answering("the look answering the second question", escapeThenNo, 0);
     EXPECT_EQ(MessageBox(dlg, "Save the city?", "Cities", MB_OKCANCEL), IDCANCEL);
     EXPECT_FALSE(stillOpen);
 }

@@ -7,8 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-#include <QTimer>
 
+#include "desktoptest/look.h"
 #include "desktoptest/screen.h"
 #include "platform/mfcframe.h"
 
@@ -113,11 +113,15 @@ TEST_F(FrameOnScreen, APopupAtAPointAnswersTheCommandClicked) {
     HMENU popup = CreatePopupMenu();
     AppendMenu(popup, MF_STRING, 3060, "&Add");
     AppendMenu(popup, MF_STRING, 3061, "&Delete");
-    QTimer::singleShot(0, [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(menu->actions()[1]).center());
-    });
+    desktoptest::Look choosing(
+        "the look choosing from the popup menu",
+        [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return false;
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(menu->actions()[1]).center());
+            return true;
+        },
+        0);
     POINT at{50, 60};
     ClientToScreen(*frame, &at);
     EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, *frame, nullptr), 3061);
@@ -127,9 +131,15 @@ TEST_F(FrameOnScreen, APopupAtAPointAnswersTheCommandClicked) {
 TEST_F(FrameOnScreen, ResizingTheWindowResizesTheModelsWindow) {
     frame->sizes.clear();
     screen.widget(*frame)->resize(700, 500 + bar()->height());
-    screen.settle();
+    // A window manager grants the size in its own time, and may first tell
+    // the window the size it had: the model follows each, so the test waits
+    // (seconds at most) for the last. Offscreen the size is there at once.
     RECT client{};
-    GetClientRect(*frame, &client);
+    (void)QTest::qWaitFor([&] {
+        screen.settle();
+        GetClientRect(*frame, &client);
+        return client.right == 700 && client.bottom == 500;
+    });
     EXPECT_EQ(client.right, 700);
     EXPECT_EQ(client.bottom, 500);
     ASSERT_FALSE(frame->sizes.empty());
@@ -137,7 +147,13 @@ TEST_F(FrameOnScreen, ResizingTheWindowResizesTheModelsWindow) {
 }
 
 TEST_F(FrameOnScreen, ClosingTheMainWindowEndsTheMessageLoop) {
-    QTimer::singleShot(0, [&] { screen.widget(*frame)->close(); });
+    desktoptest::Look closing(
+        "the look closing the main window",
+        [&] {
+            screen.widget(*frame)->close();
+            return true;
+        },
+        0);
     EXPECT_EQ(screen.desktop().run(), 0);
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
 }

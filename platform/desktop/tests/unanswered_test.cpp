@@ -8,13 +8,15 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "desktoptest/look.h"
 #include "desktoptest/screen.h"
 #include "platform/commoncontrols.h"
 #include "platform/menus.h"
+#include "testsupport/begun.h"
 #include "testsupport/spy.h"
 
 namespace spy = testsupport::spy;
@@ -85,21 +87,88 @@ TEST_F(Unanswered, AWaitNobodyAnswersFailsNamingWhatWaitsAndEndsAsEscapeWould) {
 TEST_F(Unanswered, AnAnswerTheTestArrangedComesFirstHoweverLongTheTestTakesBeforeIt) {
     // Input the test gives meanwhile, or a settle, starts the count again.
     int looks = 0;
-    std::function<void()> look = [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || ++looks < 15) {
-            QTimer::singleShot(5, look);
-            return;
-        }
-        if (looks < 60) {
-            screen.settle();
-            QTimer::singleShot(5, look);
-            return;
-        }
-        for (QAbstractButton* b : box->buttons())
-            if (b->text().remove(u'&') == "No") QTest::mouseClick(b, Qt::LeftButton);
-    };
-    QTimer::singleShot(0, look);
+    desktoptest::Look answering(
+        "the look answering the box late",
+        [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || ++looks < 15) return false;
+            if (looks < 60) {
+                screen.settle();
+                return false;
+            }
+            for (QAbstractButton* b : box->buttons())
+                if (b->text().remove(u'&') == "No") QTest::mouseClick(b, Qt::LeftButton);
+            return true;
+        },
+        0);
     EXPECT_EQ(MessageBox(dlg, "Keep the changes?", "Cities", MB_YESNO), IDNO);
     EXPECT_GE(looks, 60);
+}
+
+// A look, a wait or an answer a test began and left running fails that test
+// when it ends, named, and is stopped there: it never answers a later test's
+// box or dialog, nor fails a later test.
+TEST_F(Unanswered, WhatATestLeftRunningFailsThatTestNamedAndIsStopped) {
+    bool waitStopped = false, endedStopped = false;
+    testsupport::Begun ended("a wait that ended", [&] { endedStopped = true; });
+    ended.end();
+    testsupport::Begun wait("a wait for the other desk", [&] { waitStopped = true; });
+    desktoptest::Look scoped(
+        "a box that never comes", [] { return false; }, 0);
+    int turns = 0;
+    desktoptest::lookUntil("the print dialog", [&] { return ++turns < 0; });  // never done
+    EXPECT_EQ(testsupport::stillBegun(),
+              (std::vector<std::string>{"a wait for the other desk", "the look for a box that never comes",
+                                        "the look for the print dialog"}));
+    EXPECT_TRUE(scoped.looking());
+
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        testsupport::stopWhatOutlivesTheTest();
+    }
+    std::vector<std::string> named;
+    for (int i = 0; i < failures.size(); ++i) {
+        const std::string message = failures.GetTestPartResult(i).message();
+        named.push_back(message.substr(message.find('\n') + 1));  // after "Failed"
+    }
+    const std::string stopped = " was still running when the test ended; it is stopped";
+    EXPECT_EQ(named, (std::vector<std::string>{"a wait for the other desk" + stopped,
+                                               "the look for a box that never comes" + stopped,
+                                               "the look for the print dialog" + stopped}));
+    EXPECT_TRUE(waitStopped);
+    EXPECT_FALSE(endedStopped);
+    EXPECT_FALSE(scoped.looking());
+    EXPECT_TRUE(testsupport::stillBegun().empty());
+    // Qt's loop no longer turns the stopped looks.
+    const int before = turns;
+    screen.settle();
+    EXPECT_EQ(turns, before);
+}
+
+// A look that is done, or ends with its scope, leaves nothing behind.
+TEST_F(Unanswered, ALookDoneOrEndedLeavesNothingRunning) {
+    bool answered = false;
+    {
+        desktoptest::Look answering(
+            "the look answering the box",
+            [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return false;
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text().remove(u'&') == "No") QTest::mouseClick(b, Qt::LeftButton);
+                answered = true;
+                return true;
+            },
+            0);
+        EXPECT_EQ(MessageBox(dlg, "Keep the changes?", "Cities", MB_YESNO), IDNO);
+        EXPECT_FALSE(answering.looking());
+    }
+    EXPECT_TRUE(answered);
+    {
+        desktoptest::Look waiting(
+            "a box that never comes", [] { return false; }, 0);
+    }
+    EXPECT_TRUE(testsupport::stillBegun().empty());
 }

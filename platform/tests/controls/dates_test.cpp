@@ -137,7 +137,7 @@ TEST_F(Dates, DayKeysMoveTheSelectionAndEnterTakesTheDay) {
         notices.clear();
         plat::ui::input::key(cal, c.vk, c.held);
         desk.pump();
-        char day[16];
+        char day[32];
         const SYSTEMTIME now = dialog.date(1032);
         std::snprintf(day, sizeof day, "%04d-%02d-%02d", now.wYear, now.wMonth, now.wDay);
         EXPECT_EQ(std::string(day), c.now) << "key " << c.vk;

@@ -466,8 +466,11 @@ void expectSame(const Document& d, const PerCharacter& m, const std::string& whe
     for (LONG cp = 0; cp < n; ++cp)
         ASSERT_EQ(d.formatAt(cp).effects, CFE_AUTOCOLOR | m.cells[cp].effects) << where << " at " << cp;
     for (LONG from : {LONG{1}, n / 3, n / 2})
-        for (LONG to : {from, n / 2 + 1, n - 1})
-            if (from >= 0 && from <= to && to <= n) EXPECT_EQ(d.content(from, to), m.content(from, to)) << where;
+        for (LONG to : {from, n / 2 + 1, n - 1}) {
+            if (from >= 0 && from <= to && to <= n) {
+                EXPECT_EQ(d.content(from, to), m.content(from, to)) << where;
+            }
+        }
 }
 
 }  // namespace

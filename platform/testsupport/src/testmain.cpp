@@ -18,6 +18,7 @@
 #include "platform/printing.h"
 #include "platform/ui.h"
 #include "platform/worker.h"
+#include "testsupport/begun.h"
 #include "testsupport/otherdesk.h"
 #include "testsupport/printers.h"
 #include "testsupport/testhome.h"
@@ -56,9 +57,11 @@ void restoreEnvironment() {
     for (const auto& [name, value] : g_startEnv) setenv(name.c_str(), value.c_str(), 1);
 }
 
-// Runs a fresh start before each test, ahead of its fixture.
+// Runs a fresh start before each test, ahead of its fixture; after it, once
+// its fixture is gone, fails it for what it left running (testsupport/begun.h).
 class FreshStarts : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { freshStart(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { stopWhatOutlivesTheTest(); }
 };
 
 }  // namespace

@@ -192,7 +192,12 @@ TEST_P(AfterRun, CreateOrdersLeavesTheDialogAndTheMeterPageShowingWhatIsStored) 
                         dlg.click(Dlg::kCreateOrders);
                         desk.pump();
                     },
-                .agrees = [&] { return disbursementAgrees(dlg) + meterPageAgrees(); }});
+                .agrees =
+                    [&] {
+                        // In this order: the Meter page is chosen by the second.
+                        const std::string shown = disbursementAgrees(dlg);
+                        return shown + meterPageAgrees();
+                    }});
     EXPECT_EQ(count("select count(*) from WaterMeterOrder where watermeterreadID = " + n(july)), 2);
 }
 
@@ -235,7 +240,12 @@ TEST_P(AfterRun, SystemResetLeavesThePagesShowingWhatIsStored) {
                         dialog().click(Shares::kSystemReset);
                         desk.pump();
                     },
-                .agrees = [&] { return sharesAgree() + meterPageAgrees(); }});
+                .agrees =
+                    [&] {
+                        // The page the reset ran on first: the second chooses the Meter page.
+                        const std::string shares = sharesAgree();
+                        return shares + meterPageAgrees();
+                    }});
     EXPECT_EQ(count("select count(*) from WaterMeterOrder"), 0);
     EXPECT_EQ(count("select count(*) from Inventory"), 0);
     EXPECT_EQ(value("select waterAcreFt from WaterTypeUser where watertypeuserID = " + n(first)), 30);

@@ -34,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "desktoptest/look.h"
 #include "desktoptest/screen.h"
 #include "host/books.h"
 #include "host/mainframe.h"
@@ -168,25 +169,20 @@ inline void addLeaseHolders(const std::optional<quillardtest::District::Lease>& 
 
 // Clicks OK of the print dialog once it is open: call it just before the
 // gesture that opens the dialog. A dialog that never opens fails the test
-// (the look ends then, so it cannot answer a later test's dialog).
+// (desktoptest/look.h: the look ends with the test at the latest, so it
+// cannot answer a later test's dialog).
 inline void okThePrintDialogWhenOpen() {
-    auto answering = std::make_shared<std::function<void()>>();
-    *answering = [weak = std::weak_ptr<std::function<void()>>(answering), tries = 0]() mutable {
+    desktoptest::lookUntil("the print dialog", [] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* dlg = qobject_cast<QDialog*>(w);
             auto* buttons = dlg && dlg->isVisible() ? dlg->findChild<QDialogButtonBox*>() : nullptr;
             if (buttons && buttons->button(QDialogButtonBox::Ok)) {
                 QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-                return;
+                return true;
             }
         }
-        if (++tries > 2000) {
-            ADD_FAILURE() << "the print dialog never came";
-            return;
-        }
-        if (auto self = weak.lock()) QTimer::singleShot(5, [self] { (*self)(); });
-    };
-    QTimer::singleShot(0, [answering] { (*answering)(); });
+        return false;
+    });
 }
 
 // Does `act` (a press that starts a long run) with the program's timer
@@ -204,19 +200,11 @@ inline void withTicks(HWND window, TIMERPROC tick, const std::function<void()>& 
 // Runs `act` once `ready` holds, looking every few milliseconds while the
 // program waits in a dialog of its own (a modal dialog's loop).
 inline void once(const char* what, std::function<bool()> ready, std::function<void()> act) {
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [what, ready, act, weak = std::weak_ptr<std::function<void()>>(step), tries = 0]() mutable {
-        if (ready()) {
-            act();
-            return;
-        }
-        if (++tries > 2000) {
-            ADD_FAILURE() << what << " never came";
-            return;
-        }
-        if (auto self = weak.lock()) QTimer::singleShot(5, [self] { (*self)(); });
-    };
-    QTimer::singleShot(0, [step] { (*step)(); });
+    desktoptest::lookUntil(what, [ready = std::move(ready), act = std::move(act)] {
+        if (!ready()) return false;
+        act();
+        return true;
+    });
 }
 
 // Answers each box that comes while `action` runs with a click on its
@@ -224,37 +212,31 @@ inline void once(const char* what, std::function<bool()> ready, std::function<vo
 // button fails the test and is closed with its Escape button. The boxes'
 // titles, in turn.
 inline QStringList answeringBoxes(const QStringList& buttons, const std::function<void()>& action) {
-    struct Answering {
-        QStringList buttons;
-        int next = 0;
-        QStringList titles;
-    };
-    auto state = std::make_shared<Answering>(Answering{buttons});
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [weak = std::weak_ptr<Answering>(state), self = std::weak_ptr<std::function<void()>>(poll)] {
-        auto s = weak.lock();
-        auto again = self.lock();
-        if (!s || !again) return;  // the action is over
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box && box->isVisible() && !box->property("answered").toBool()) {
-            box->setProperty("answered", true);
-            s->titles << box->windowTitle();
-            const QString wanted = s->buttons.value(s->next++, "OK");
-            QAbstractButton* target = nullptr;
-            for (QAbstractButton* b : box->buttons())
-                if (b->text().remove(u'&') == wanted) target = b;
-            if (!target) {
-                ADD_FAILURE() << "the box \"" << box->windowTitle().toStdString() << "\" has no button "
-                              << wanted.toStdString() << ": " << box->text().toStdString();
-                target = box->escapeButton();
+    int next = 0;
+    QStringList titles;
+    desktoptest::Look answering(
+        "the look answering each box",
+        [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->isVisible() && !box->property("answered").toBool()) {
+                box->setProperty("answered", true);
+                titles << box->windowTitle();
+                const QString wanted = buttons.value(next++, "OK");
+                QAbstractButton* target = nullptr;
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text().remove(u'&') == wanted) target = b;
+                if (!target) {
+                    ADD_FAILURE() << "the box \"" << box->windowTitle().toStdString() << "\" has no button "
+                                  << wanted.toStdString() << ": " << box->text().toStdString();
+                    target = box->escapeButton();
+                }
+                if (target) QTest::mouseClick(target, Qt::LeftButton);
             }
-            if (target) QTest::mouseClick(target, Qt::LeftButton);
-        }
-        QTimer::singleShot(5, [again] { (*again)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
+            return false;
+        },
+        0);
     action();
-    return state->titles;
+    return titles;
 }
 
 // The shown top-level window with this caption, or null.

@@ -40,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include "desktoptest/look.h"
 #include "platform/commoncontrols.h"
 #include "platform/menus.h"
 #include "platform/ui.h"
@@ -468,13 +469,30 @@ namespace {
 // an X server answers in its own time, so the keys wait (a few seconds at
 // most) for the window the program made active to be active on the screen,
 // while Qt's active window is none or another of the program's.
+//
+// A window manager may leave no window active at all: one that gave the
+// focus to a dialog the program had closed again a few milliseconds after
+// showing it (a sweep's gestures close what they open at once) falls back
+// to none. A person then clicks the window before typing, and the window
+// manager activates it: so here, when the program's active window is shown
+// and none of the program's windows is active on the screen.
 QWidget* keyboardTarget(plat::desktop::Desktop& desktop) {
     QWidget* before = QApplication::activeWindow();
     if (!before || desktop.window(before))
         if (HWND active = GetActiveWindow(); active && IsWindowVisible(active))
-            if (QWidget* shown = desktop.widget(active); shown && shown != before) (void)waitUntilActive(shown);
+            if (QWidget* shown = desktop.widget(active);
+                shown && shown != before && !waitUntilActive(shown) && !QApplication::activeWindow()) {
+                shown->activateWindow();
+                (void)waitUntilActive(shown);
+            }
     if (QWidget* focus = QApplication::focusWidget()) return focus;
     return QApplication::activeWindow();
+}
+
+// Where the program means keys to go, for a test's message when the window
+// system gives them elsewhere.
+std::string keyboardMeant() {
+    return "the program's active window is " + describe(GetActiveWindow()) + ", its focus " + describe(GetFocus());
 }
 }  // namespace
 
@@ -483,7 +501,8 @@ void Screen::type(HWND control, const QString& text) {
     QWidget* focus = keyboardTarget(*desktop_);
     QWidget* own = desktop_->widget(control);
     if (!focus || !own || !within(focus, own)) {
-        ADD_FAILURE() << "typing meant for " << describe(control) << " goes to " << describe(*desktop_, focus);
+        ADD_FAILURE() << "typing meant for " << describe(control) << " goes to " << describe(*desktop_, focus) << " ("
+                      << keyboardMeant() << ")";
         if (!focus) return;
     }
     // QTest knows key codes for ASCII only; other characters come as text.
@@ -499,7 +518,7 @@ void Screen::type(HWND control, const QString& text) {
 void Screen::key(int qtKey, Qt::KeyboardModifiers modifiers) {
     QWidget* target = keyboardTarget(*desktop_);
     if (!target) {
-        ADD_FAILURE() << "no window takes the keyboard";
+        ADD_FAILURE() << "no window takes the keyboard (" << keyboardMeant() << ")";
         return;
     }
     QTest::keyClick(target, static_cast<Qt::Key>(qtKey), modifiers);
@@ -607,44 +626,36 @@ bool Screen::shown(HWND hwnd) {
 }
 
 ShownBox Screen::answerBox(const QString& button, const std::function<void()>& action) {
-    // The poll may outlive this call (no box came): it keeps what it fills.
-    struct Answer {
-        ShownBox shown;
-        bool clicked = false;
-        bool done = false;
-        int tries = 0;
-    };
-    auto answer = std::make_shared<Answer>();
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [answer, button, weak = std::weak_ptr<std::function<void()>>(poll)]() {
-        if (answer->done) return;
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            if (++answer->tries < 4000)  // what comes before it may take a while
-                if (auto self = weak.lock()) QTimer::singleShot(5, [self] { (*self)(); });
-            return;
-        }
-        answer->shown.title = box->windowTitle();
-        answer->shown.text = box->text();
-        answer->shown.place = box->frameGeometry();
-        QAbstractButton* target = nullptr;
-        for (QAbstractButton* b : box->buttons()) {
-            answer->shown.buttons << plain(b->text());
-            if (plain(b->text()) == button) target = b;
-        }
-        if (!target) {
-            ADD_FAILURE() << "the box has no button " << button.toStdString();
-            target = box->buttons().value(0);
-        }
-        answer->clicked = true;
-        QTest::mouseClick(target, Qt::LeftButton);
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
-    action();
-    settle();
-    answer->done = true;
-    if (!answer->clicked) ADD_FAILURE() << "no message box opened";
-    return answer->shown;
+    ShownBox shown;
+    bool clicked = false;
+    {
+        Look answering(
+            "a message box with a button " + button.toStdString(),
+            [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return false;
+                shown.title = box->windowTitle();
+                shown.text = box->text();
+                shown.place = box->frameGeometry();
+                QAbstractButton* target = nullptr;
+                for (QAbstractButton* b : box->buttons()) {
+                    shown.buttons << plain(b->text());
+                    if (plain(b->text()) == button) target = b;
+                }
+                if (!target) {
+                    ADD_FAILURE() << "the box has no button " << button.toStdString();
+                    target = box->buttons().value(0);
+                }
+                clicked = true;
+                QTest::mouseClick(target, Qt::LeftButton);
+                return true;
+            },
+            0);
+        action();
+        settle();
+    }
+    if (!clicked) ADD_FAILURE() << "no message box opened";
+    return shown;
 }
 
 namespace {

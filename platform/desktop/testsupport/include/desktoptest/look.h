@@ -1,0 +1,58 @@
+// A test's look at the screen from Qt's loop, every few milliseconds, while
+// the program waits in a loop of its own (a message box, a modal or print
+// dialog, a long run): at each turn `step` looks and acts (clicks the box's
+// button) and answers true once it is done.
+//
+//   desktoptest::lookUntil("the print dialog", [] { ...; return clicked; });
+//   {
+//       desktoptest::Look answering("the look answering each box", [&] { ...; return false; }, 0);
+//       action();
+//   }  // the look ends with its scope
+//
+// A look belongs to the test that began it (testsupport/begun.h): one still
+// looking when its test ends fails that test, named, and stops, so it never
+// answers a later test's dialog or fails a later test.
+#pragma once
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace desktoptest {
+
+class Looker;
+
+class Look {
+public:
+    // After `tries` turns without the step done the test fails with
+    // "<what> never came" and the look ends; 0 looks until it is ended.
+    Look(std::string what, std::function<bool()> step, int tries = 2000);
+    ~Look();  // ends it
+    Look(const Look&) = delete;
+    Look& operator=(const Look&) = delete;
+
+    void end();
+    bool looking() const;
+
+private:
+    QPointer<Looker> looker_;
+};
+
+// A look that goes on after the call, until its step is done (or its tries
+// are used up, or its test ends).
+void lookUntil(std::string what, std::function<bool()> step, int tries = 2000);
+
+// Runs `act` on Qt's modal dialog of type D (a file, font or print dialog)
+// as soon as it is open.
+template <class D>
+void whenOpen(std::string what, std::function<void(D*)> act) {
+    lookUntil(std::move(what), [act = std::move(act)] {
+        auto* dlg = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (dlg) act(dlg);
+        return dlg != nullptr;
+    });
+}
+
+}  // namespace desktoptest
