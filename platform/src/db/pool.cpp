@@ -760,18 +760,19 @@ public:
                                              open_.erase(it);
                                          });
     }
-    bool isOpen(const std::string& file) {
-        const std::optional<Id> id = idOf(file);
-        std::lock_guard lock(mutex_);
-        return id && open_.count(*id) != 0;
-    }
-    // A connection of this process has the file open, and the driver's
-    // check found it clean as the first of them connected.
-    bool openClean(const std::string& file) {
+    // Whether a connection of this process has the file open, and whether
+    // the driver's check found it clean as the first of them connected: one
+    // look at the file's identity for both.
+    struct OpenState {
+        bool open = false;
+        bool clean = false;
+    };
+    OpenState state(const std::string& file) {
         const std::optional<Id> id = idOf(file);
         std::lock_guard lock(mutex_);
         auto it = id ? open_.find(*id) : open_.end();
-        return it != open_.end() && it->second.clean;
+        if (it == open_.end()) return {};
+        return {true, it->second.clean};
     }
     // The driver's check found the file clean at its first connection.
     void foundClean(const FileHold& h) {
@@ -907,12 +908,14 @@ std::unique_ptr<Connection> Entry::connect() {
     if (!schema) refuse("No schema is registered with the database layer: the program registers it at start.");
     // A file this process has open passed this check when it was opened, and
     // reading it by hand now would let go of its connections' locks.
-    if (driver->fileProblem && !openFiles().isOpen(file))
+    const OpenFiles::OpenState already =
+        driver->fileProblem || driver->fileKey ? openFiles().state(file) : OpenFiles::OpenState{};
+    if (driver->fileProblem && !already.open)
         if (std::string problem = driver->fileProblem(file); !problem.empty()) refuse(problem);
     // The check of the process's first connection to the file holds for
     // the file while it is open: a connection of another form (a streaming
     // one, the first console query's) does not read every page again.
-    const bool checkedOpen = driver->fileKey && openFiles().openClean(file);
+    const bool checkedOpen = driver->fileKey && already.clean;
     std::shared_ptr<FileHold> onFile = driver->fileKey ? openFiles().hold(file, *driver) : nullptr;
     SQLHDBC h = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &h)))
