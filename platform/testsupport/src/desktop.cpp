@@ -546,6 +546,7 @@ TestDesktop::TestDesktop() {
             ADD_FAILURE() << named << " opened without a responder";
             return;
         }
+        modalUsed_.insert(info.templateId);
         Dialog d(info.dialog);
         it->second(d);
         plat::ui::runModalLoop(info.dialog);
@@ -558,6 +559,9 @@ TestDesktop::TestDesktop() {
 
 TestDesktop::~TestDesktop() {
     if (!answers_.empty()) ADD_FAILURE() << answers_.size() << " scripted box answer(s) never used";
+    for (const auto& [templateId, responder] : modal_)
+        if (!modalUsed_.count(templateId))
+            ADD_FAILURE() << "the responder for modal dialog " << templateId << " was never used";
     plat::ui::resetDesktop();
     plat::ui::headless().clearResponders();
 }

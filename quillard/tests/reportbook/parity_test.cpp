@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bookpageassessment.h"
+#include "bookpagebillingprint.h"
 #include "bookpagesqlreport.h"
 #include "brastow/bookedit.h"
 #include "brastow/booklistsql.h"
@@ -97,13 +98,6 @@ public:
     }
 
     Shown run() {
-        // The dialogs the buttons open: their lists, then Cancel.
-        for (int dialog : {1020}) {
-            desk_.onModal(dialog, [this, dialog](Dialog& d) {
-                seen_ += "[dialog " + std::to_string(dialog) + "]\n" + listsOf(d.hwnd());
-                d.click(IDCANCEL);
-            });
-        }
         // The report files of the Reports page's buttons, as an install puts
         // them; taken away after, as the other tests expect the folder.
         const std::filesystem::path folder = plat::paths::toLinux(std::string("C:") + quillard::kReportFolder);
@@ -147,7 +141,8 @@ private:
             GetWindowText(page.control(id), caption, sizeof caption);
             seen_.clear();
             if (report_->pPageRslt->pRichEdit) report_->pPageRslt->pRichEdit->outputClear();
-            const std::string said = quietly(desk_, [&] { page.click(id); });
+            const std::set<HWND> before = shownWindows();
+            const std::string said = quietly(desk_, [&] { page.click(id); }) + opened(before);
             const std::string text = resultText();
             noteReports(as + caption, text);
             shown_.emplace_back(as + caption, said + seen_ + text);
@@ -244,14 +239,44 @@ private:
             GetWindowText(page.control(id), text, sizeof text);
             seen_.clear();
             if (report_->pPageRslt->pRichEdit) report_->pPageRslt->pRichEdit->outputClear();
-            const std::string said = quietly(desk_, [&] {
-                SendMessage(page.hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-                desk_.pump();
-            });
+            const std::set<HWND> before = shownWindows();
+            const std::string said = quietly(desk_,
+                                             [&] {
+                                                 SendMessage(page.hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+                                                 desk_.pump();
+                                             }) +
+                                     opened(before);
             const std::string shown = resultText();
             noteReports(as + "hidden " + text, shown);
             shown_.emplace_back(as + "hidden " + text, said + seen_ + shown);
         }
+    }
+    static std::set<HWND> shownWindows() {
+        std::set<HWND> shown;
+        for (HWND t = GetTopWindow(nullptr); t; t = GetWindow(t, GW_HWNDNEXT))
+            if (IsWindowVisible(t)) shown.insert(t);
+        return shown;
+    }
+    // The windows a press left open (the modeless Billing Print dialog):
+    // their lists, then each closed as a clerk closes it.
+    std::string opened(const std::set<HWND>& before) {
+        std::vector<HWND> shown;
+        for (HWND t : shownWindows())
+            if (!before.count(t)) shown.push_back(t);
+        std::string said;
+        for (HWND w : shown) {
+            char caption[128] = {};
+            GetWindowText(w, caption, sizeof caption);
+            said += "[dialog " + std::string(caption) + "]\n" + listsOf(w);
+            if (!std::strcmp(caption, "Billing Print")) {
+                said += quietly(desk_, [&] { Dialog(w).click(bookpageBillingPrint::kDone); });
+            } else {
+                ADD_FAILURE() << "a press left \"" << caption << "\" open, which the walk does not close";
+                SendMessage(w, WM_CLOSE, 0, 0);
+                desk_.pump();
+            }
+        }
+        return said;
     }
     // The result page's view, whichever kind the run left: text, or a list's rows.
     std::string resultText() const {

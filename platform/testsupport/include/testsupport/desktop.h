@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,8 +110,12 @@ public:
     void whileShown(std::function<void(const Box&)> probe) { whileShown_ = std::move(probe); }
 
     // Modal dialogs by template id: the responder acts inside the dialog and
-    // ends it (a click on OK, Cancel...). A dialog without one fails the test.
-    void onModal(int templateId, std::function<void(Dialog&)> responder) { modal_[templateId] = std::move(responder); }
+    // ends it (a click on OK, Cancel...). A dialog without one fails the
+    // test; so does a responder no dialog used by the end of the desktop.
+    void onModal(int templateId, std::function<void(Dialog&)> responder) {
+        modal_[templateId] = std::move(responder);
+        modalUsed_.erase(templateId);
+    }
     // Common dialogs by kind (the printing layer's requests).
     void onCommonDialog(const std::string& kind, std::function<bool(plat::ui::CommonDialogRequest&)> responder);
 
@@ -128,6 +133,7 @@ private:
     std::vector<Box> boxes_;
     std::function<void(const Box&)> whileShown_;
     std::map<int, std::function<void(Dialog&)>> modal_;
+    std::set<int> modalUsed_;
 };
 
 // Where an item of a control is, for clicks (client coordinates of its middle).
