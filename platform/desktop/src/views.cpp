@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #if QT_CONFIG(xcb)
 #include <xcb/xcb.h>
 #endif
@@ -597,7 +598,8 @@ void Views::syncFocus() {
     QWidget* f = view ? view->focusWidget() : nullptr;
     if (!f || !f->isVisible()) return;
     focusPending_ = false;
-    if (!f->window()->isActiveWindow()) {
+    const bool reactivate = std::exchange(reactivate_, false);
+    if (reactivate || !f->window()->isActiveWindow()) {
         // The window the program moved the focus into comes to the front.
         raise(GetAncestor(focus, GA_ROOT));
         f->window()->activateWindow();

@@ -119,8 +119,12 @@ public:
     // Qt's focus goes where the model's is again, with its mark, and that
     // window comes to the front: after a window of Qt's own (a message box,
     // a common dialog, a popup menu) closed and Qt activated what it chose.
+    // The window system's idea of the active window may lag Qt's (a box
+    // closed before its own activation came): the window is asked to be
+    // active again even where Qt takes it for active.
     void refocus() {
         focusPending_ = true;
+        reactivate_ = true;
         flush();
     }
     // A top-level window comes to the front with the windows it owns, the
@@ -154,6 +158,7 @@ private:
     bool busy_ = false;
     std::function<void()> wakeUp_;
     bool flushing_ = false;
+    bool reactivate_ = false;    // asked again to be active at the next focus sync
     bool focusPending_ = false;  // the model's focus moved and Qt's has not followed yet
     HWND lastFocus_ = nullptr;   // the focus at the last sync
 };

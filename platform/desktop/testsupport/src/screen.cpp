@@ -337,8 +337,15 @@ void Screen::pressAndRelease(QWidget* hit, QPoint global, Qt::MouseButton button
     // As a hand clicks: the program takes the press, and what it does then
     // (a list opened, a page filled) is on the screen before the button comes up.
     QPointer<QWidget> pressed(hit);
+    QWidget* const popupBefore = QApplication::activePopupWidget();
     QTest::mousePress(hit, button, Qt::NoModifier, hit->mapFromGlobal(global));
-    settle();
+    // A press that opened a popup (a combo box's list) is followed by its
+    // release at once, as a hand's release waits in the queue while the
+    // press is handled: a combo box takes a release that comes more than a
+    // double-click's time after its list opened as a choice, which a busy
+    // machine's settling would reach.
+    const bool popupOpened = QApplication::activePopupWidget() && QApplication::activePopupWidget() != popupBefore;
+    if (!popupOpened) settle();
     // The release goes where the press went, as the window system sends it:
     // to a popup the press opened (a combo box's list holds the mouse), else
     // to the pressed widget, or to its successor at the point when it has gone.
