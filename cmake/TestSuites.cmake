@@ -12,9 +12,13 @@
 # KT_CASE_WEIGHT (what a case off PostgreSQL counts).
 
 # A group holds suites up to this weight: a case counts KT_CASE_WEIGHT (1 for
-# most programs), a case on PostgreSQL 4 more (a database copied and dropped
-# on the server).
-set(_kt_group_weight 150)
+# most programs), a case on PostgreSQL 3 more (a database copied and dropped
+# on the server). At this weight most groups take under half a minute; the
+# longest, a few suites of slow cases (reports over a whole district), about
+# two minutes with ctest running one group a core: a seventh of the timeout
+# scripts/test gives each group, so a machine loaded to several times its
+# cores still finishes every group in time.
+set(_kt_group_weight 75)
 
 function(_kt_add_group)
   if(_group STREQUAL "")

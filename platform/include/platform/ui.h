@@ -255,5 +255,8 @@ std::string appName();
 // Tests: destroy every window and clear the queue, timers, hooks, focus,
 // capture, cursors, the message filter and the clipboards.
 void resetDesktop();
+// Tests: each timer set now, named by its id and its window's class and
+// caption ("a thread's" for one set without a window).
+std::vector<std::string> timersSet();
 
 }  // namespace plat::ui

@@ -847,6 +847,14 @@ void toggleExpand(HWND treeView, HTREEITEM item) {
 }  // namespace plat::ui
 
 namespace plat::win {
+std::vector<std::pair<HWND, UINT_PTR>> timersSet() {
+    Queue& qq = q();
+    std::lock_guard<std::mutex> lock(qq.mutex);
+    std::vector<std::pair<HWND, UINT_PTR>> set;
+    for (const Timer& t : qq.timers) set.emplace_back(t.hwnd, t.id);
+    return set;
+}
+
 void resetQueue() {
     Queue& qq = q();
     std::lock_guard<std::mutex> lock(qq.mutex);

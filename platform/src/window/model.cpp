@@ -1161,6 +1161,21 @@ void resetDesktop() {
     plat::rich::clipboard() = {};
 }
 
+std::vector<std::string> timersSet() {
+    std::vector<std::string> named;
+    for (const auto& [hwnd, id] : plat::win::timersSet()) {
+        std::string of = "a thread's";
+        if (hwnd) {
+            char kind[64] = {}, caption[128] = {};
+            GetClassName(hwnd, kind, sizeof kind);
+            GetWindowText(hwnd, caption, sizeof caption);
+            of = std::string("window ") + kind + " \"" + caption + "\"";
+        }
+        named.push_back("timer " + std::to_string(id) + " of " + of);
+    }
+    return named;
+}
+
 void setScreen(const RECT& screen, const RECT& workArea) {
     auto& r = plat::win::reg();
     r.screen = screen;

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui.h"
@@ -132,6 +133,8 @@ HFONT dialogFontHandle(const std::string& face, int points);
 
 // Tests: empty the queue, timers, hooks and tracking.
 void resetQueue();
+// Tests: the timers set now, by window (null for a thread's) and id.
+std::vector<std::pair<HWND, UINT_PTR>> timersSet();
 
 // Cursor of the pump: the message that is being dispatched (for GetMessagePos).
 void setCurrentMessage(const MSG* msg);

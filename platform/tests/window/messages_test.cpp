@@ -1,11 +1,14 @@
 // Messages and the window model: sent and posted messages, the pump, the
 // tree of windows, geometry, visibility, enabling, focus and observers.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <thread>
 
 #include "platform/ui.h"
+#include "testsupport/begun.h"
 #include "testsupport/spy.h"
 
 namespace spy = testsupport::spy;
@@ -325,3 +328,41 @@ TEST_F(Messages, ObserversHearOfTheModel) {
 }
 
 }  // namespace
+
+// A timer a test left set would fire in a later test's pump: the test that
+// left it fails when it ends, each timer named by its window, and every one
+// is killed with the desktop. One killed before the end is no failure.
+TEST(TimersLeft, ATimerStillSetWhenTheTestEndsFailsItNamedAndIsKilled) {
+    HWND clock = CreateWindow("STATIC", "Clock", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(clock, nullptr);
+    ASSERT_EQ(SetTimer(clock, 7, 1000, nullptr), 7u);
+    ASSERT_EQ(SetTimer(clock, 8, 1000, nullptr), 8u);
+    ASSERT_TRUE(KillTimer(clock, 8));
+    const UINT_PTR own = SetTimer(nullptr, 0, 500, [](HWND, UINT, UINT_PTR, DWORD) {});
+    ASSERT_NE(own, 0u);
+
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        testsupport::stopWhatOutlivesTheTest();
+    }
+    Log named;
+    for (int i = 0; i < failures.size(); ++i) {
+        const std::string message = failures.GetTestPartResult(i).message();
+        named.push_back(message.substr(message.find('\n') + 1));  // after "Failed"
+    }
+    const std::string killed = " was still set when the test ended; it is killed";
+    EXPECT_EQ(named, (Log{"timer 7 of window Static \"Clock\"" + killed,
+                          "timer " + std::to_string(own) + " of a thread's" + killed}));
+    EXPECT_TRUE(plat::ui::timersSet().empty());
+    EXPECT_FALSE(IsWindow(clock));
+    // Nothing left: a second look finds nothing to fail.
+    {
+        ::testing::TestPartResultArray none;
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &none);
+        testsupport::stopWhatOutlivesTheTest();
+        EXPECT_EQ(none.size(), 0);
+    }
+}

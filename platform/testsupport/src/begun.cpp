@@ -5,6 +5,8 @@
 #include <map>
 #include <utility>
 
+#include "platform/ui.h"
+
 namespace testsupport {
 
 namespace {
@@ -52,6 +54,11 @@ void stopWhatOutlivesTheTest() {
         ADD_FAILURE() << left.what << " was still running when the test ended; it is stopped";
         if (left.stop) left.stop();
     }
+    // A timer of the window layer: it would fire in a later test's pump.
+    const std::vector<std::string> timers = plat::ui::timersSet();
+    for (const std::string& timer : timers)
+        ADD_FAILURE() << timer << " was still set when the test ended; it is killed";
+    if (!timers.empty()) plat::ui::resetDesktop();
 }
 
 }  // namespace testsupport

@@ -32,7 +32,8 @@ private:
 // What is still running, by name (oldest first).
 std::vector<std::string> stillBegun();
 // Fails the running test for each one still running, naming it, and stops
-// them all. The test main calls it when each test ends.
+// them all; likewise for each timer of the window layer still set (the
+// desktop is then emptied). The test main calls it when each test ends.
 void stopWhatOutlivesTheTest();
 
 }  // namespace testsupport
