@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <string>
 
+#include "desktoptest/windowsystem.h"
 #include "support/hostscreen.h"
 
 using hosttest::execute;
@@ -52,7 +53,8 @@ void expectInUse(HostOnScreen& host, HWND dialog) {
     ASSERT_TRUE(focus && IsChild(dialog, focus)) << "the focus is on " << GetDlgCtrlID(focus);
     QWidget* shown = host.screen.widget(dialog);
     (void)desktoptest::waitUntilActive(shown);  // an X server activates in its own time
-    EXPECT_EQ(QApplication::activeWindow(), shown) << "another window is active on the screen";
+    EXPECT_EQ(QApplication::activeWindow(), shown)
+        << "another window is active on the screen: " << desktoptest::whereTheKeyboardIs();
     QWidget* focused = QApplication::focusWidget();
     EXPECT_TRUE(focused && shown->isAncestorOf(focused)) << "the screen shows the focus elsewhere";
     const QRect both = shown->frameGeometry().intersected(host.screen.widget(host.window)->frameGeometry());

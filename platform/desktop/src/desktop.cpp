@@ -4,8 +4,14 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <clocale>
+#include <cstdlib>
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 #include "backend.h"
 #include "input.h"
@@ -20,6 +26,8 @@ struct State {
     QtBackend backend;
     InputFilter filter;
     QTimer flushSoon;
+    QTimer focusCheck;  // Qt's active window against the X server's focus
+    int focusChecks = 0;
     int printNotes = 0;
 };
 State* g_state = nullptr;
@@ -34,6 +42,43 @@ void tellPrinted(const plat::print::JobRecord& job) {
         text = "\"" + job.document + "\" could not be printed on " + job.printer + ":\n" + job.error;
     if (text.empty()) return;
     MessageBox(GetActiveWindow(), text.c_str(), "Print", MB_OK | (job.ok ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
+}
+
+// The program's shown top-level window that has the X server's input focus.
+QWidget* windowWithXFocus() {
+#if QT_CONFIG(xcb)
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return nullptr;
+    xcb_connection_t* c = x11->connection();
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    if (!reply) return nullptr;
+    const xcb_window_t focus = reply->focus;
+    std::free(reply);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->internalWinId() == focus && top->windowType() != Qt::Popup) return top;
+#endif
+    return nullptr;
+}
+
+// The window system can give the keyboard back to a window of the program
+// without Qt hearing of it (a box closed again before the window manager
+// had shown it): Qt then takes no window for active, draws no focus mark and
+// takes no Alt shortcut. When Qt's active window goes to none, the X
+// server's focus is looked at a few times over the next second; when it is
+// on a window of the program, Qt is told.
+void checkFocus() {
+    if (QGuiApplication::focusWindow() || QApplication::activeWindow() || --g_state->focusChecks <= 0) {
+        g_state->focusCheck.stop();
+        return;
+    }
+    if (QWidget* focused = windowWithXFocus()) {
+        g_state->focusCheck.stop();
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QApplication::setActiveWindow(focused);
+        QT_WARNING_POP
+        views().refocus();
+    }
 }
 
 void makeApplication(int& argc, char** argv) {
@@ -77,7 +122,12 @@ Desktop::Desktop(int& argc, char** argv) {
     // topmost windows in front. An open popup menu stays over them.
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &g_state->flushSoon, [](QWindow* now) {
         if (now && now->type() != Qt::Popup) views().keepTopmostInFront();
+        if (!now) {
+            g_state->focusChecks = 5;
+            g_state->focusCheck.start(200);
+        }
     });
+    QObject::connect(&g_state->focusCheck, &QTimer::timeout, [] { checkFocus(); });
     qApp->installEventFilter(&g_state->filter);
     plat::ui::addObserver(&views());
     plat::ui::setBackend(&g_state->backend);

@@ -2,6 +2,7 @@
 // run on an X server (scripts/on-x-server).
 #pragma once
 #include <QStringList>
+#include <string>
 
 class QWidget;
 
@@ -11,5 +12,11 @@ namespace desktoptest {
 // (_NET_WM_ALLOWED_ACTIONS without its prefix: "MINIMIZE", "CLOSE", ...).
 // Empty offscreen and on a server without a window manager.
 QStringList allowedActions(QWidget* window);
+
+// Where the window system has the keyboard, for a test's message: the X
+// server's input focus and the window manager's active window, each named
+// as the program's top-level window there ("Create Assessments") or by
+// number. Empty offscreen.
+std::string whereTheKeyboardIs();
 
 }  // namespace desktoptest
