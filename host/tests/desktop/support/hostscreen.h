@@ -36,6 +36,7 @@
 
 #include "desktoptest/look.h"
 #include "desktoptest/screen.h"
+#include "desktoptest/windowsystem.h"
 #include "host/books.h"
 #include "host/mainframe.h"
 #include "host/startup.h"
@@ -401,7 +402,10 @@ inline void HostOnScreen::pick(HWND comboBox, const QString& entry) {
     } else {
         screen.click(comboBox);
     }
-    ASSERT_TRUE(combo->view()->isVisible());
+    ASSERT_TRUE(combo->view()->isVisible())
+        << "the list of the combo box is not open after the click; the open popup: "
+        << (QApplication::activePopupWidget() ? QApplication::activePopupWidget()->metaObject()->className() : "none")
+        << "; " << desktoptest::whereTheKeyboardIs();
     int row = combo->findText(entry);
     ASSERT_GE(row, 0) << entry.toStdString();
     screen.clickAt(combo->view()->viewport(), combo->view()->visualRect(combo->model()->index(row, 0)).center());
