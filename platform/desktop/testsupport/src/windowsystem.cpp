@@ -14,20 +14,29 @@
 
 namespace desktoptest {
 
+#if QT_CONFIG(xcb)
+namespace {
+// The X server's atom of that name (XCB_ATOM_NONE when it has none).
+xcb_atom_t atomNamed(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+}  // namespace
+#endif
+
 QStringList allowedActions(QWidget* window) {
     QStringList out;
 #if QT_CONFIG(xcb)
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!window || !x11 || !x11->connection()) return out;
     xcb_connection_t* c = x11->connection();
-    const char* name = "_NET_WM_ALLOWED_ACTIONS";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    if (!atom) return out;
+    const xcb_atom_t allowed = atomNamed(c, "_NET_WM_ALLOWED_ACTIONS");
+    if (allowed == XCB_ATOM_NONE) return out;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), atom->atom, XCB_ATOM_ATOM, 0, 64),
-        nullptr);
-    std::free(atom);
+        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), allowed, XCB_ATOM_ATOM, 0, 64), nullptr);
     if (!reply) return out;
     const auto* actions = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
     const int count = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t));
@@ -64,19 +73,16 @@ std::string whereTheKeyboardIs() {
         said = "the X focus on " + named(focus->focus);
         std::free(focus);
     }
-    const char* name = "_NET_ACTIVE_WINDOW";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    if (!atom) return said;
+    const xcb_atom_t active = atomNamed(c, "_NET_ACTIVE_WINDOW");
+    if (active == XCB_ATOM_NONE) return said;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     if (xcb_get_property_reply_t* reply =
-            xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr)) {
+            xcb_get_property_reply(c, xcb_get_property(c, 0, root, active, XCB_ATOM_WINDOW, 0, 1), nullptr)) {
         if (xcb_get_property_value_length(reply) >= static_cast<int>(sizeof(xcb_window_t)))
             said += ", the window manager's active window " +
                     named(*static_cast<const xcb_window_t*>(xcb_get_property_value(reply)));
         std::free(reply);
     }
-    std::free(atom);
     return said;
 #else
     return {};
