@@ -13,15 +13,14 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "brastow/runprogress.h"
+#include "desktoptest/windowsystem.h"
 #include "district.h"
 #include "platform/clock.h"
 #include "support/hostscreen.h"
@@ -47,8 +46,8 @@ struct Seen {
 Seen* g_seen = nullptr;
 
 // What lies in front of `running` at any of its corners or its middle ("":
-// nothing does). A window manager restacks a moment after it is asked: a
-// window seen in front is looked at again after that moment.
+// nothing does), once the window manager has done what it was asked (shown
+// Running, restacked): it does that a moment later, longer on a busy machine.
 std::string inFrontOf(QWidget* running) {
     const auto look = [running]() -> std::string {
         const QRect r = running->geometry().adjusted(3, 3, -3, -3);
@@ -58,8 +57,7 @@ std::string inFrontOf(QWidget* running) {
         }
         return "";
     };
-    if (look().empty()) return "";
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    desktoptest::waitForWindowManager();
     return look();
 }
 

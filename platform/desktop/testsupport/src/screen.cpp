@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "desktoptest/look.h"
+#include "desktoptest/windowsystem.h"
 #include "platform/commoncontrols.h"
 #include "platform/menus.h"
 #include "platform/ui.h"
@@ -295,16 +296,24 @@ void Screen::setUnansweredTurns(int turns) { watch_->setLimit(turns); }
 
 void Screen::settle() {
     watch_->rest();
+    // A window manager does what the program asked of it (a window shown, made
+    // active, raised) in its own time: what it did then comes to the program
+    // too, as a person's eye waits for the screen to stop changing.
+    if (comeToRest() && waitForWindowManager()) comeToRest();
+}
+
+bool Screen::comeToRest() {
     // A long text comes into a view a part at each turn of Qt's loop: those
     // turns are rest too, however many, once the program's queue is empty.
     for (int round = 0, busy = 0; busy < 100 && round < 100000; ++round) {
         desktop_->sync();
         int handled = plat::ui::runQueueDry();
         desktop_->sync();
-        if (handled == 0 && !desktop_->catchingUp()) return;
+        if (handled == 0 && !desktop_->catchingUp()) return true;
         if (handled > 0) ++busy;
     }
     ADD_FAILURE() << "the desktop never came to rest";
+    return false;
 }
 
 QWidget* Screen::widget(HWND hwnd) {

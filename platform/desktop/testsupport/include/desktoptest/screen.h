@@ -82,7 +82,8 @@ public:
     testsupport::TestDesktop& desk() { return desk_; }
     plat::desktop::Desktop& desktop() { return *desktop_; }
 
-    // Runs the model's queue and Qt's events until both are idle.
+    // Runs the model's queue and Qt's events until both are idle, and the
+    // window manager has done what it was asked.
     void settle();
     // The widget of a window (the test fails when it has none).
     QWidget* widget(HWND hwnd);
@@ -164,6 +165,7 @@ public:
     std::string grab(HWND hwnd, const std::string& fileName);
 
 private:
+    bool comeToRest();
     // A press, the program's events run, then the release.
     void pressAndRelease(QWidget* hit, QPoint global, Qt::MouseButton button);
     // The entry's view, scrolled to it; its point in the viewport (false when none).

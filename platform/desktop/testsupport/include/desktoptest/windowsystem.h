@@ -19,4 +19,13 @@ QStringList allowedActions(QWidget* window);
 // number. Empty offscreen.
 std::string whereTheKeyboardIs();
 
+// Waits (seconds at most) until the window manager has done all the program
+// asked of it so far (a window shown, made active, raised), and the X server's
+// answers to that are in Qt's queue: the window manager works in its own
+// time, and a busy machine may leave it behind the program by a second or
+// more. Asks the manager for a window's frame extents and waits for its
+// answer, as it answers in the order it was asked. False, at once, where there
+// is no window manager (offscreen, a bare X server).
+bool waitForWindowManager();
+
 }  // namespace desktoptest
