@@ -1,10 +1,13 @@
 // Views of the combo boxes: a drop-down box whose list opens when the
 // model's drops down, and a simple box with its list always shown.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -42,10 +45,14 @@ public:
         QWidget* list = view()->parentWidget();
         if (!list) return;
         if (!watching_) {
+            // Over the list's frame and over its rows (a list opened over
+            // the box takes the release there).
             list->installEventFilter(&keepOpen_);
+            view()->viewport()->installEventFilter(&keepOpen_);
             watching_ = true;
         }
         keepOpen_.pressed = false;
+        keepOpen_.from = QCursor::pos();
     }
     void hidePopup() override {
         QComboBox::hidePopup();
@@ -61,13 +68,33 @@ public:
 
 private:
     // The press that opened the list (on the box, a moment before) comes up
-    // outside it: the list stays open, as a hand lets go where it pressed.
-    // Only a release of a press made while the list is open closes it there.
+    // where it was made, over the list or beside it: the list stays open, as
+    // a hand lets go where it pressed, however long the program took over
+    // the press (Qt takes such a release for a pick once a double-click's
+    // time has gone). A release of a press made while the list is open, or
+    // of one dragged from the box into the list, picks there.
     struct KeepOpen : QObject {
         bool pressed = false;
+        QPoint from;  // the pointer when the list opened
         bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) pressed = true;
-            return e->type() == QEvent::MouseButtonRelease && !std::exchange(pressed, true);
+            switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                pressed = true;
+                break;
+            case QEvent::MouseMove: {
+                const auto* m = static_cast<QMouseEvent*>(e);
+                if (m->buttons() != Qt::NoButton &&
+                    (m->globalPosition().toPoint() - from).manhattanLength() > QApplication::startDragDistance())
+                    pressed = true;
+                break;
+            }
+            case QEvent::MouseButtonRelease:
+                return !std::exchange(pressed, true);
+            default:
+                break;
+            }
+            return false;
         }
     };
     HWND hwnd_;

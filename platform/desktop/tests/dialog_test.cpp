@@ -189,6 +189,42 @@ TEST_F(CitiesDialog, AComboBoxOpensWhenTheModelDropsItAndTakesTheUsersPick) {
     EXPECT_EQ(screen.text(item(1010)), "Nevada");
 }
 
+// A hand's press on the box opens the list and its release comes up where
+// it pressed, over the list where the list opens over the box: the list stays
+// open however long the program took over the press, and nothing is picked
+// (Qt takes such a release for a pick of the row under it once a
+// double-click's time has gone: a busy machine passed it). A press on a row
+// then picks it.
+TEST_F(CitiesDialog, TheReleaseOfThePressThatOpenedTheListKeepsItOpenHoweverLongThePressTook) {
+    for (const char* s : {"Utah", "Arizona", "Nevada"})
+        SendDlgItemMessage(dlg, 1010, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    SendDlgItemMessage(dlg, 1010, CB_SETCURSEL, 2, 0);  // Utah
+    screen.settle();
+    auto* combo = screen.widgetAs<QComboBox>(item(1010));
+    ASSERT_NE(combo, nullptr);
+    const int interval = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(0);  // the time gone at once
+    const QPoint at = screen.centre(item(1010));
+    QWidget* hit = desktoptest::shownAt(at);
+    ASSERT_EQ(hit, combo);
+    QTest::mousePress(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFromGlobal(at));
+    screen.settle();
+    ASSERT_TRUE(combo->view()->isVisible());
+    QWidget* rows = combo->view()->viewport();
+    const QPoint onUtah = combo->view()->visualRect(combo->model()->index(2, 0)).center();
+    QTest::mouseRelease(rows, Qt::LeftButton, Qt::NoModifier, onUtah);
+    screen.settle();
+    QApplication::setDoubleClickInterval(interval);
+    EXPECT_TRUE(combo->view()->isVisible());
+    EXPECT_TRUE(SendDlgItemMessage(dlg, 1010, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(spy::only("command 1010"),
+              (std::vector<std::string>{spy::command(1010, CBN_SETFOCUS), spy::command(1010, CBN_DROPDOWN)}));
+    const QModelIndex nevada = combo->model()->index(1, 0);  // sorted: Arizona, Nevada, Utah
+    screen.clickAt(rows, combo->view()->visualRect(nevada).center());
+    EXPECT_FALSE(combo->view()->isVisible());
+    EXPECT_EQ(screen.text(item(1010)), "Nevada");
+}
+
 TEST(SimpleComboBox, TakesTypingInItsEditAndAClickOnAnyRowOfItsOpenList) {
     Screen screen;
     spy::reset();
