@@ -282,8 +282,10 @@ inline HostOnScreen::HostOnScreen(std::vector<host::BookEntry> books, std::vecto
         screen.settle();
         return;
     }
-    // The window system's events only: nothing the program posted runs.
+    // The window system's events only: nothing the program posted runs. A
+    // window manager maps the window in its own time.
     for (int round = 0; round < 100; ++round) {
+        desktoptest::waitForWindowManager();
         screen.desktop().sync();
         QWidget* w = screen.desktop().widget(window);
         if (w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed()) return;
