@@ -78,21 +78,21 @@ private:
         QPoint from;  // the pointer when the list opened
         bool eventFilter(QObject*, QEvent* e) override {
             switch (e->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonDblClick:
-                pressed = true;
-                break;
-            case QEvent::MouseMove: {
-                const auto* m = static_cast<QMouseEvent*>(e);
-                if (m->buttons() != Qt::NoButton &&
-                    (m->globalPosition().toPoint() - from).manhattanLength() > QApplication::startDragDistance())
+                case QEvent::MouseButtonPress:
+                case QEvent::MouseButtonDblClick:
                     pressed = true;
-                break;
-            }
-            case QEvent::MouseButtonRelease:
-                return !std::exchange(pressed, true);
-            default:
-                break;
+                    break;
+                case QEvent::MouseMove: {
+                    const auto* m = static_cast<QMouseEvent*>(e);
+                    if (m->buttons() != Qt::NoButton &&
+                        (m->globalPosition().toPoint() - from).manhattanLength() > QApplication::startDragDistance())
+                        pressed = true;
+                    break;
+                }
+                case QEvent::MouseButtonRelease:
+                    return !std::exchange(pressed, true);
+                default:
+                    break;
             }
             return false;
         }

@@ -78,15 +78,15 @@ public:
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         for (;;) {
             while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
-                const bool answered = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
-                                      reinterpret_cast<xcb_property_notify_event_t*>(e)->atom == extents_ &&
-                                      reinterpret_cast<xcb_property_notify_event_t*>(e)->state ==
-                                          XCB_PROPERTY_NEW_VALUE;
+                const bool answered =
+                    (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                    reinterpret_cast<xcb_property_notify_event_t*>(e)->atom == extents_ &&
+                    reinterpret_cast<xcb_property_notify_event_t*>(e)->state == XCB_PROPERTY_NEW_VALUE;
                 std::free(e);
                 if (answered) return;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until -
-                                                                                    std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
             if (left.count() <= 0 || xcb_connection_has_error(c_)) return;
             pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
             ::poll(&fd, 1, static_cast<int>(left.count()));
@@ -100,7 +100,8 @@ private:
         const xcb_atom_t supported = atomNamed(c_, "_NET_SUPPORTED");
         if (request == XCB_ATOM_NONE || check == XCB_ATOM_NONE || supported == XCB_ATOM_NONE) return false;
         bool managed = false;
-        if (auto* r = xcb_get_property_reply(c_, xcb_get_property(c_, 0, root_, check, XCB_ATOM_WINDOW, 0, 1), nullptr)) {
+        if (auto* r =
+                xcb_get_property_reply(c_, xcb_get_property(c_, 0, root_, check, XCB_ATOM_WINDOW, 0, 1), nullptr)) {
             managed = xcb_get_property_value_length(r) >= static_cast<int>(sizeof(xcb_window_t));
             std::free(r);
         }
