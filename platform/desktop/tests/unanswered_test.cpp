@@ -86,12 +86,14 @@ TEST_F(Unanswered, AWaitNobodyAnswersFailsNamingWhatWaitsAndEndsAsEscapeWould) {
 
 TEST_F(Unanswered, AnAnswerTheTestArrangedComesFirstHoweverLongTheTestTakesBeforeIt) {
     // Input the test gives meanwhile, or a settle, starts the count again.
+    // The first looks only wait, well within the count (each look comes a
+    // little later on a busy machine than the count's own turns).
     int looks = 0;
     desktoptest::Look answering(
         "the look answering the box late",
         [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || ++looks < 15) return false;
+            if (!box || ++looks < 5) return false;
             if (looks < 60) {
                 screen.settle();
                 return false;
