@@ -404,13 +404,13 @@ inline void HostOnScreen::pick(HWND comboBox, const QString& entry) {
     } else {
         screen.click(comboBox);
     }
+    const auto enabled = [](bool on) { return on ? "enabled" : "disabled"; };
     ASSERT_TRUE(combo->view()->isVisible())
         << "the list of the combo box is not open after the click; the open popup: "
         << (QApplication::activePopupWidget() ? QApplication::activePopupWidget()->metaObject()->className() : "none")
-        << "; " << desktoptest::whereTheKeyboardIs() << "; the model's box " << (IsWindowEnabled(comboBox) ? "" : "dis")
-        << "abled, " << (SendMessage(comboBox, CB_GETDROPPEDSTATE, 0, 0) ? "" : "not ") << "dropped, its window "
-        << (IsWindowEnabled(GetAncestor(comboBox, GA_ROOT)) ? "en" : "dis") << "abled; Qt's box "
-        << (combo->isEnabled() ? "en" : "dis") << "abled";
+        << "; " << desktoptest::whereTheKeyboardIs() << "; the model's box " << enabled(IsWindowEnabled(comboBox))
+        << ", " << (SendMessage(comboBox, CB_GETDROPPEDSTATE, 0, 0) ? "" : "not ") << "dropped, its window "
+        << enabled(IsWindowEnabled(GetAncestor(comboBox, GA_ROOT))) << "; Qt's box " << enabled(combo->isEnabled());
     int row = combo->findText(entry);
     ASSERT_GE(row, 0) << entry.toStdString();
     screen.clickAt(combo->view()->viewport(), combo->view()->visualRect(combo->model()->index(row, 0)).center());

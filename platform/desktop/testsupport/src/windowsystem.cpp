@@ -6,10 +6,12 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #if QT_CONFIG(xcb)
 #include <xcb/xcb.h>
@@ -26,6 +28,20 @@ xcb_atom_t atomNamed(xcb_connection_t* c, const char* name) {
     const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
+}
+
+// A window's property: its 32-bit values (atoms, windows), at most `most`;
+// none where it has no such property.
+std::vector<uint32_t> property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type,
+                               uint32_t most) {
+    std::vector<uint32_t> values;
+    if (name == XCB_ATOM_NONE) return values;
+    if (auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, most), nullptr)) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+        values.assign(v, v + xcb_get_property_value_length(r) / static_cast<int>(sizeof(uint32_t)));
+        std::free(r);
+    }
+    return values;
 }
 
 xcb_connection_t* qtConnection() {
@@ -96,24 +112,10 @@ public:
 private:
     // A window manager runs (its check window is there) and answers the request.
     bool managerOffers(xcb_atom_t request) {
-        const xcb_atom_t check = atomNamed(c_, "_NET_SUPPORTING_WM_CHECK");
-        const xcb_atom_t supported = atomNamed(c_, "_NET_SUPPORTED");
-        if (request == XCB_ATOM_NONE || check == XCB_ATOM_NONE || supported == XCB_ATOM_NONE) return false;
-        bool managed = false;
-        if (auto* r =
-                xcb_get_property_reply(c_, xcb_get_property(c_, 0, root_, check, XCB_ATOM_WINDOW, 0, 1), nullptr)) {
-            managed = xcb_get_property_value_length(r) >= static_cast<int>(sizeof(xcb_window_t));
-            std::free(r);
-        }
-        bool offered = false;
-        if (auto* r = xcb_get_property_reply(c_, xcb_get_property(c_, 0, root_, supported, XCB_ATOM_ATOM, 0, 1024),
-                                             nullptr)) {
-            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
-            const int count = xcb_get_property_value_length(r) / static_cast<int>(sizeof(xcb_atom_t));
-            for (int i = 0; i < count && !offered; ++i) offered = atoms[i] == request;
-            std::free(r);
-        }
-        return managed && offered;
+        if (request == XCB_ATOM_NONE) return false;
+        if (property(c_, root_, atomNamed(c_, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1).empty()) return false;
+        const std::vector<uint32_t> offered = property(c_, root_, atomNamed(c_, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024);
+        return std::find(offered.begin(), offered.end(), request) != offered.end();
     }
 
     xcb_connection_t* c_ = nullptr;
@@ -145,24 +147,16 @@ bool waitForWindowManager() {
 QStringList allowedActions(QWidget* window) {
     QStringList out;
 #if QT_CONFIG(xcb)
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!window || !x11 || !x11->connection()) return out;
-    xcb_connection_t* c = x11->connection();
-    const xcb_atom_t allowed = atomNamed(c, "_NET_WM_ALLOWED_ACTIONS");
-    if (allowed == XCB_ATOM_NONE) return out;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), allowed, XCB_ATOM_ATOM, 0, 64), nullptr);
-    if (!reply) return out;
-    const auto* actions = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-    const int count = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t));
-    for (int i = 0; i < count; ++i) {
-        xcb_get_atom_name_reply_t* named = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, actions[i]), nullptr);
+    xcb_connection_t* c = qtConnection();
+    if (!window || !c) return out;
+    for (const uint32_t action : property(c, static_cast<xcb_window_t>(window->winId()),
+                                          atomNamed(c, "_NET_WM_ALLOWED_ACTIONS"), XCB_ATOM_ATOM, 64)) {
+        xcb_get_atom_name_reply_t* named = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, action), nullptr);
         if (!named) continue;
         QString text = QString::fromLatin1(xcb_get_atom_name_name(named), xcb_get_atom_name_name_length(named));
         std::free(named);
         out << text.remove(QStringLiteral("_NET_WM_ACTION_"));
     }
-    std::free(reply);
 #else
     (void)window;
 #endif
@@ -171,9 +165,8 @@ QStringList allowedActions(QWidget* window) {
 
 std::string whereTheKeyboardIs() {
 #if QT_CONFIG(xcb)
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) return {};
-    xcb_connection_t* c = x11->connection();
+    xcb_connection_t* c = qtConnection();
+    if (!c) return {};
     // The program's top-level window holding an X window, by its title.
     const auto named = [](xcb_window_t w) -> std::string {
         if (w == XCB_NONE) return "none";
@@ -188,16 +181,9 @@ std::string whereTheKeyboardIs() {
         said = "the X focus on " + named(focus->focus);
         std::free(focus);
     }
-    const xcb_atom_t active = atomNamed(c, "_NET_ACTIVE_WINDOW");
-    if (active == XCB_ATOM_NONE) return said;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    if (xcb_get_property_reply_t* reply =
-            xcb_get_property_reply(c, xcb_get_property(c, 0, root, active, XCB_ATOM_WINDOW, 0, 1), nullptr)) {
-        if (xcb_get_property_value_length(reply) >= static_cast<int>(sizeof(xcb_window_t)))
-            said += ", the window manager's active window " +
-                    named(*static_cast<const xcb_window_t*>(xcb_get_property_value(reply)));
-        std::free(reply);
-    }
+    const std::vector<uint32_t> active = property(c, root, atomNamed(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 1);
+    if (!active.empty()) said += ", the window manager's active window " + named(active.front());
     return said;
 #else
     return {};
