@@ -47,37 +47,44 @@ public:
         if (!watching_) {
             // Over the list's frame and over its rows (a list opened over
             // the box takes the release there).
-            list->installEventFilter(&keepOpen_);
-            view()->viewport()->installEventFilter(&keepOpen_);
+            list->installEventFilter(&listWatch_);
+            view()->viewport()->installEventFilter(&listWatch_);
             watching_ = true;
         }
-        keepOpen_.pressed = false;
-        keepOpen_.from = QCursor::pos();
+        listWatch_.pressed = false;
+        listWatch_.from = QCursor::pos();
     }
-    void hidePopup() override {
-        QComboBox::hidePopup();
+
+private:
+    // However the list closed (a pick, Escape, a click beside it, or Qt
+    // closing every popup as the program stops being the active one), the
+    // model's list closes with it. The pick is known once Qt has finished.
+    void listHidden() {
         if (syncing) return;
-        // The pick is known once Qt has finished closing the list.
         QTimer::singleShot(0, this, [this]() {
-            int pick = picked_;
-            picked_ = -1;
+            int pick = std::exchange(picked_, -1);
             if (IsWindow(hwnd_) && SendMessage(hwnd_, CB_GETDROPPEDSTATE, 0, 0))
                 plat::ui::input::pickComboItem(hwnd_, pick);
         });
     }
 
-private:
     // The press that opened the list (on the box, a moment before) comes up
     // where it was made, over the list or beside it: the list stays open, as
     // a hand lets go where it pressed, however long the program took over
     // the press (Qt takes such a release for a pick once a double-click's
     // time has gone). A release of a press made while the list is open, or
-    // of one dragged from the box into the list, picks there.
-    struct KeepOpen : QObject {
+    // of one dragged from the box into the list, picks there. The list's
+    // hiding goes to the model.
+    struct ListWatch : QObject {
+        explicit ListWatch(Combo* box) : box(box) {}
+        Combo* box;
         bool pressed = false;
         QPoint from;  // the pointer when the list opened
-        bool eventFilter(QObject*, QEvent* e) override {
+        bool eventFilter(QObject* o, QEvent* e) override {
             switch (e->type()) {
+                case QEvent::Hide:
+                    if (o == box->view()->parentWidget()) box->listHidden();
+                    break;
                 case QEvent::MouseButtonPress:
                 case QEvent::MouseButtonDblClick:
                     pressed = true;
@@ -99,7 +106,7 @@ private:
     };
     HWND hwnd_;
     int picked_ = -1;
-    KeepOpen keepOpen_;
+    ListWatch listWatch_{this};
     bool watching_ = false;
 };
 

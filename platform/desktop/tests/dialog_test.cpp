@@ -225,6 +225,32 @@ TEST_F(CitiesDialog, TheReleaseOfThePressThatOpenedTheListKeepsItOpenHoweverLong
     EXPECT_EQ(screen.text(item(1010)), "Nevada");
 }
 
+// The list closes without a pick when the program stops being the active
+// one (another program taken up): the model hears it closed, so the box's
+// next click opens it again rather than closing a list nobody sees.
+TEST_F(CitiesDialog, AListClosedByLeavingTheProgramIsClosedInTheModelAndTheNextClickOpensIt) {
+    for (const char* s : {"Utah", "Arizona", "Nevada"})
+        SendDlgItemMessage(dlg, 1010, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    SendDlgItemMessage(dlg, 1010, CB_SETCURSEL, 2, 0);  // Utah
+    screen.settle();
+    auto* combo = screen.widgetAs<QComboBox>(item(1010));
+    ASSERT_NE(combo, nullptr);
+    screen.click(item(1010));
+    ASSERT_TRUE(combo->view()->isVisible());
+    spy::log().clear();
+    QEvent left(QEvent::ApplicationDeactivate);
+    QCoreApplication::sendEvent(qApp, &left);
+    screen.settle();
+    EXPECT_FALSE(combo->view()->isVisible());
+    EXPECT_FALSE(SendDlgItemMessage(dlg, 1010, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(spy::only("command 1010"),
+              (std::vector<std::string>{spy::command(1010, CBN_CLOSEUP), spy::command(1010, CBN_SELENDCANCEL)}));
+    EXPECT_EQ(SendDlgItemMessage(dlg, 1010, CB_GETCURSEL, 0, 0), 2);
+    screen.click(item(1010));
+    EXPECT_TRUE(combo->view()->isVisible());
+    EXPECT_TRUE(SendDlgItemMessage(dlg, 1010, CB_GETDROPPEDSTATE, 0, 0));
+}
+
 TEST(SimpleComboBox, TakesTypingInItsEditAndAClickOnAnyRowOfItsOpenList) {
     Screen screen;
     spy::reset();

@@ -394,6 +394,19 @@ inline void HostOnScreen::pick(HWND comboBox, const QString& entry) {
     }
     auto* combo = screen.widgetAs<QComboBox>(comboBox);
     ASSERT_NE(combo, nullptr);
+    // What became of the list during the click, for the message below.
+    struct ListEvents : QObject {
+        QObject* list = nullptr;
+        int shown = 0, hidden = 0, leftTheProgram = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::ApplicationDeactivate) ++leftTheProgram;
+            if (o == list && e->type() == QEvent::Show) ++shown;
+            if (o == list && e->type() == QEvent::Hide) ++hidden;
+            return false;
+        }
+    } listEvents;
+    listEvents.list = combo->view()->parentWidget();
+    qApp->installEventFilter(&listEvents);
     if (combo->isEditable()) {
         // A person opens an editable box by its arrow; its text part only takes typing.
         QStyleOptionComboBox opt;
@@ -404,13 +417,16 @@ inline void HostOnScreen::pick(HWND comboBox, const QString& entry) {
     } else {
         screen.click(comboBox);
     }
+    qApp->removeEventFilter(&listEvents);
     const auto enabled = [](bool on) { return on ? "enabled" : "disabled"; };
     ASSERT_TRUE(combo->view()->isVisible())
         << "the list of the combo box is not open after the click; the open popup: "
         << (QApplication::activePopupWidget() ? QApplication::activePopupWidget()->metaObject()->className() : "none")
         << "; " << desktoptest::whereTheKeyboardIs() << "; the model's box " << enabled(IsWindowEnabled(comboBox))
         << ", " << (SendMessage(comboBox, CB_GETDROPPEDSTATE, 0, 0) ? "" : "not ") << "dropped, its window "
-        << enabled(IsWindowEnabled(GetAncestor(comboBox, GA_ROOT))) << "; Qt's box " << enabled(combo->isEnabled());
+        << enabled(IsWindowEnabled(GetAncestor(comboBox, GA_ROOT))) << "; Qt's box " << enabled(combo->isEnabled())
+        << "; during the click the list was shown " << listEvents.shown << " and hidden " << listEvents.hidden
+        << " times, the program left active " << listEvents.leftTheProgram << " times";
     int row = combo->findText(entry);
     ASSERT_GE(row, 0) << entry.toStdString();
     screen.clickAt(combo->view()->viewport(), combo->view()->visualRect(combo->model()->index(row, 0)).center());
