@@ -36,3 +36,27 @@ TEST(CitiesPageOnScreen, ACityTypedAndAddedWithRealKeysAndClicksIsListedAndStore
     EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
     host.screen.grab(*host.frame, "cities.png");
 }
+
+// Qt closes every popup as the program is left inactive (another program
+// taken up, or a window manager slow to give the focus back): the state's
+// list, closed so the moment it opened, is closed in the model too, and the
+// click that opens it again picks as before.
+TEST(CitiesPageOnScreen, AStateIsPickedThoughTheProgramWasLeftAsItsListOpened) {
+    HostOnScreen host;
+    hosttest::execute("insert into state (name, abbrv) values ('Utah', 'UT'), ('Idaho', 'ID')");
+    host.clickTab("Cities");
+    struct LeaveOnce : QObject {
+        int left = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && o->inherits("QComboBoxPrivateContainer") && left++ == 0)
+                QCoreApplication::postEvent(qApp, new QEvent(QEvent::ApplicationDeactivate));
+            return false;
+        }
+    } leave;
+    qApp->installEventFilter(&leave);
+    host.pick(host.control(1010), "Utah");
+    qApp->removeEventFilter(&leave);
+    EXPECT_EQ(leave.left, 2);  // the list opened twice
+    EXPECT_EQ(host.screen.text(host.control(1010)), "Utah");
+    EXPECT_FALSE(SendMessage(host.control(1010), CB_GETDROPPEDSTATE, 0, 0));
+}

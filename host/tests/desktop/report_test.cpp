@@ -40,7 +40,8 @@ std::unique_ptr<desktoptest::Look> answerPrinting(std::function<void(QDialog*)> 
                 if (!dlg || !dlg->isVisible() || qobject_cast<QMessageBox*>(dlg)) continue;
                 if (dlg->objectName() == "kestranePreview") {
                     act(dlg);
-                } else if (auto* box = dlg->findChild<QDialogButtonBox*>(); box && box->button(QDialogButtonBox::Ok)) {
+                } else if (auto* box = dlg->findChild<QDialogButtonBox*>();
+                           box && desktoptest::canBeClicked(box->button(QDialogButtonBox::Ok))) {
                     QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
                 }
                 break;

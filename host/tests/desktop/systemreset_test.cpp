@@ -24,14 +24,14 @@ std::vector<desktoptest::ShownBox> answerBoxes(desktoptest::Screen& screen, cons
             if (shown.size() >= static_cast<size_t>(buttons.size())) return false;
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible() || box->property("answered").toBool()) return false;
-            box->setProperty("answered", true);
-            desktoptest::ShownBox seen{box->windowTitle(), box->text(), {}};
             QAbstractButton* target = nullptr;
             const QString wanted = buttons.value(static_cast<qsizetype>(shown.size()));
-            for (QAbstractButton* b : box->buttons()) {
-                seen.buttons << b->text().remove(u'&');
+            for (QAbstractButton* b : box->buttons())
                 if (b->text().remove(u'&') == wanted) target = b;
-            }
+            if (target && !desktoptest::canBeClicked(target)) return false;  // not on the screen yet
+            box->setProperty("answered", true);
+            desktoptest::ShownBox seen{box->windowTitle(), box->text(), {}};
+            for (QAbstractButton* b : box->buttons()) seen.buttons << b->text().remove(u'&');
             shown.push_back(seen);
             if (!target) ADD_FAILURE() << "the box has no button " << wanted.toStdString();
             if (target) QTest::mouseClick(target, Qt::LeftButton);

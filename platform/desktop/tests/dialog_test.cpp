@@ -549,7 +549,7 @@ TEST_F(CitiesDialog, AMessageBoxWithAVeryLongTextFitsTheScreenAndItsTextScrolls)
         "the look answering the box",
         [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return false;
+            if (!box || !desktoptest::canBeClicked(box->buttons().value(0))) return false;
             place = box->frameGeometry();
             auto* area = box->findChild<QScrollArea*>();
             scrolls = area && area->isVisible() && area->verticalScrollBar()->maximum() > 0;
@@ -597,8 +597,9 @@ TEST(ModalDialog, RunsInQtsLoopUntilTheUserEndsIt) {
         [&] {
             HWND dlg = FindWindow("#32770", "Cities");
             if (!dlg) return false;
-            screen.type(GetDlgItem(dlg, 1060), "Moab");
             QWidget* cancel = screen.widget(GetDlgItem(dlg, IDCANCEL));
+            if (!desktoptest::canBeClicked(cancel)) return false;
+            screen.type(GetDlgItem(dlg, 1060), "Moab");
             QTest::mouseClick(cancel, Qt::LeftButton);
             return true;
         },
@@ -623,7 +624,7 @@ TEST_F(CitiesDialog, EscapeAnswersCancelButAYesNoQuestionMustBeAnswered) {
     const auto escapeThenNo = [&] {
         // A person's keys and clicks reach the box once it is on the screen.
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed()) return false;
+        if (!box || !desktoptest::canBeClicked(box->buttons().value(0))) return false;
         QTest::keyClick(box, Qt::Key_Escape);
         QApplication::processEvents();
         stillOpen = box == QApplication::activeModalWidget() && box->isVisible();

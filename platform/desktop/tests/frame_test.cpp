@@ -117,7 +117,7 @@ TEST_F(FrameOnScreen, APopupAtAPointAnswersTheCommandClicked) {
         "the look choosing from the popup menu",
         [] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu) return false;
+            if (!desktoptest::canBeClicked(menu)) return false;
             QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(menu->actions()[1]).center());
             return true;
         },

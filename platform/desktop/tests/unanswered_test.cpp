@@ -93,7 +93,7 @@ TEST_F(Unanswered, AnAnswerTheTestArrangedComesFirstHoweverLongTheTestTakesBefor
         "the look answering the box late",
         [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || ++looks < 5) return false;
+            if (!box || !desktoptest::canBeClicked(box->buttons().value(0)) || ++looks < 5) return false;
             if (looks < 60) {
                 screen.settle();
                 return false;
@@ -105,6 +105,40 @@ TEST_F(Unanswered, AnAnswerTheTestArrangedComesFirstHoweverLongTheTestTakesBefor
         0);
     EXPECT_EQ(MessageBox(dlg, "Keep the changes?", "Cities", MB_YESNO), IDNO);
     EXPECT_GE(looks, 60);
+}
+
+// A box a moment from being laid out (its buttons 0 pixels high, as a busy
+// machine showed one) is answered once a person could click its button:
+// a click before that would miss it, and the box would wait on.
+TEST_F(Unanswered, AnAnsweringLookClicksTheButtonOnlyOnceItStandsOnTheScreen) {
+    screen.setUnansweredTurns(1000);
+    // The box comes on the screen with its buttons squeezed flat; a look
+    // gives them their height back after a while.
+    struct Squeeze : QObject {
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (auto* box = qobject_cast<QMessageBox*>(o); box && e->type() == QEvent::Polish)
+                for (QAbstractButton* b : box->buttons()) b->setMaximumHeight(0);
+            return false;
+        }
+    } squeeze;
+    qApp->installEventFilter(&squeeze);
+    int flatTurns = 0;
+    desktoptest::Look unsqueezing(
+        "the look giving the buttons their height",
+        [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || ++flatTurns < 20) return false;
+            for (QAbstractButton* b : box->buttons()) b->setMaximumHeight(QWIDGETSIZE_MAX);
+            return true;
+        },
+        0);
+    INT_PTR answer = 0;
+    const desktoptest::ShownBox shown =
+        screen.answerBox("No", [&] { answer = MessageBox(dlg, "Keep the changes?", "Cities", MB_YESNO); });
+    qApp->removeEventFilter(&squeeze);
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(shown.title, "Cities");
+    EXPECT_GE(flatTurns, 20);
 }
 
 // A look, a wait or an answer a test began and left running fails that test
@@ -157,7 +191,7 @@ TEST_F(Unanswered, ALookDoneOrEndedLeavesNothingRunning) {
             "the look answering the box",
             [&] {
                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                if (!box) return false;
+                if (!box || !desktoptest::canBeClicked(box->buttons().value(0))) return false;
                 for (QAbstractButton* b : box->buttons())
                     if (b->text().remove(u'&') == "No") QTest::mouseClick(b, Qt::LeftButton);
                 answered = true;

@@ -26,6 +26,7 @@
 #include <QString>
 #include <QTabBar>
 #include <QTest>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -177,7 +178,7 @@ inline void okThePrintDialogWhenOpen() {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* dlg = qobject_cast<QDialog*>(w);
             auto* buttons = dlg && dlg->isVisible() ? dlg->findChild<QDialogButtonBox*>() : nullptr;
-            if (buttons && buttons->button(QDialogButtonBox::Ok)) {
+            if (buttons && desktoptest::canBeClicked(buttons->button(QDialogButtonBox::Ok))) {
                 QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
                 return true;
             }
@@ -220,12 +221,14 @@ inline QStringList answeringBoxes(const QStringList& buttons, const std::functio
         [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box && box->isVisible() && !box->property("answered").toBool()) {
-                box->setProperty("answered", true);
-                titles << box->windowTitle();
-                const QString wanted = buttons.value(next++, "OK");
+                const QString wanted = buttons.value(next, "OK");
                 QAbstractButton* target = nullptr;
                 for (QAbstractButton* b : box->buttons())
                     if (b->text().remove(u'&') == wanted) target = b;
+                if (!desktoptest::canBeClicked(target ? target : box->escapeButton())) return false;
+                box->setProperty("answered", true);
+                titles << box->windowTitle();
+                ++next;
                 if (!target) {
                     ADD_FAILURE() << "the box \"" << box->windowTitle().toStdString() << "\" has no button "
                                   << wanted.toStdString() << ": " << box->text().toStdString();
@@ -248,6 +251,41 @@ inline HWND shownWindow(const char* caption) {
 }
 
 namespace detail {
+
+// Clicks to open a popup (a combo box's list, a menu) and answers whether it
+// is open after. Qt closes every popup when the program is left inactive:
+// a window manager slow to give the focus back on a busy machine leaves it
+// without a focused window for Qt's 400 ms. A person whose list closed so
+// clicks again, and so does this, once; what happened during each click
+// goes into `trail` for the test's message.
+inline bool clickOpening(const std::function<void()>& click, const std::function<bool()>& isOpen, const QWidget* popup,
+                         std::string* trail) {
+    struct Trail : QObject {
+        const QObject* popup = nullptr;
+        int shown = 0, hidden = 0, left = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::ApplicationDeactivate) ++left;
+            if (o == popup && e->type() == QEvent::Show) ++shown;
+            if (o == popup && e->type() == QEvent::Hide) ++hidden;
+            return false;
+        }
+    };
+    for (int attempt = 1;; ++attempt) {
+        Trail t;
+        t.popup = popup;
+        qApp->installEventFilter(&t);
+        click();
+        qApp->removeEventFilter(&t);
+        if (isOpen()) return true;
+        *trail += "; during click " + std::to_string(attempt) + " the program was left inactive " +
+                  std::to_string(t.left) + " times";
+        if (popup)
+            *trail +=
+                ", the popup shown " + std::to_string(t.shown) + " and hidden " + std::to_string(t.hidden) + " times";
+        if (t.left == 0 || attempt == 2) return false;
+        std::fprintf(stderr, "a popup closed as the program was left inactive during the click: clicked again\n");
+    }
+}
 inline QString plain(QString s) { return s.remove(u'&'); }
 inline QAction* actionNamed(QWidget* w, const QString& text) {
     for (QAction* a : w->actions())
@@ -312,14 +350,22 @@ inline void HostOnScreen::chooseMenu(const QString& title, const QString& item) 
     ASSERT_NE(bar, nullptr);
     QAction* top = detail::actionNamed(bar, title);
     ASSERT_NE(top, nullptr);
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
-    screen.settle();
     // The bar makes its items anew when the program's menu changes shape:
     // the title is found again after the click.
-    top = detail::actionNamed(bar, title);
-    ASSERT_NE(top, nullptr);
-    QMenu* menu = top->menu();
-    ASSERT_TRUE(menu && menu->isVisible());
+    QMenu* menu = nullptr;
+    std::string trail;
+    const bool open = detail::clickOpening(
+        [&] {
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
+            screen.settle();
+        },
+        [&] {
+            top = detail::actionNamed(bar, title);
+            menu = top ? top->menu() : nullptr;
+            return menu && menu->isVisible();
+        },
+        nullptr, &trail);
+    ASSERT_TRUE(open) << "the menu " << title.toStdString() << " is not open after the click" << trail;
     QAction* chosen = detail::actionNamed(menu, item);
     ASSERT_NE(chosen, nullptr);
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
@@ -394,39 +440,32 @@ inline void HostOnScreen::pick(HWND comboBox, const QString& entry) {
     }
     auto* combo = screen.widgetAs<QComboBox>(comboBox);
     ASSERT_NE(combo, nullptr);
-    // What became of the list during the click, for the message below.
-    struct ListEvents : QObject {
-        QObject* list = nullptr;
-        int shown = 0, hidden = 0, leftTheProgram = 0;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::ApplicationDeactivate) ++leftTheProgram;
-            if (o == list && e->type() == QEvent::Show) ++shown;
-            if (o == list && e->type() == QEvent::Hide) ++hidden;
-            return false;
-        }
-    } listEvents;
-    listEvents.list = combo->view()->parentWidget();
-    qApp->installEventFilter(&listEvents);
-    if (combo->isEditable()) {
-        // A person opens an editable box by its arrow; its text part only takes typing.
-        QStyleOptionComboBox opt;
-        opt.initFrom(combo);
-        opt.editable = true;
-        screen.clickAt(
-            combo, combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo).center());
-    } else {
-        screen.click(comboBox);
-    }
-    qApp->removeEventFilter(&listEvents);
+    std::string trail;
+    const bool open = detail::clickOpening(
+        [&] {
+            if (combo->isEditable()) {
+                // A person opens an editable box by its arrow; its text part only takes typing.
+                QStyleOptionComboBox opt;
+                opt.initFrom(combo);
+                opt.editable = true;
+                screen.clickAt(combo, combo->style()
+                                          ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo)
+                                          .center());
+            } else {
+                screen.click(comboBox);
+            }
+        },
+        [&] { return combo->view()->isVisible(); }, combo->view()->parentWidget(), &trail);
     const auto enabled = [](bool on) { return on ? "enabled" : "disabled"; };
-    ASSERT_TRUE(combo->view()->isVisible())
-        << "the list of the combo box is not open after the click; the open popup: "
-        << (QApplication::activePopupWidget() ? QApplication::activePopupWidget()->metaObject()->className() : "none")
-        << "; " << desktoptest::whereTheKeyboardIs() << "; the model's box " << enabled(IsWindowEnabled(comboBox))
-        << ", " << (SendMessage(comboBox, CB_GETDROPPEDSTATE, 0, 0) ? "" : "not ") << "dropped, its window "
-        << enabled(IsWindowEnabled(GetAncestor(comboBox, GA_ROOT))) << "; Qt's box " << enabled(combo->isEnabled())
-        << "; during the click the list was shown " << listEvents.shown << " and hidden " << listEvents.hidden
-        << " times, the program left active " << listEvents.leftTheProgram << " times";
+    ASSERT_TRUE(open) << "the list of the combo box is not open after the click; the open popup: "
+                      << (QApplication::activePopupWidget()
+                              ? QApplication::activePopupWidget()->metaObject()->className()
+                              : "none")
+                      << "; " << desktoptest::whereTheKeyboardIs() << "; the model's box "
+                      << enabled(IsWindowEnabled(comboBox)) << ", "
+                      << (SendMessage(comboBox, CB_GETDROPPEDSTATE, 0, 0) ? "" : "not ") << "dropped, its window "
+                      << enabled(IsWindowEnabled(GetAncestor(comboBox, GA_ROOT))) << "; Qt's box "
+                      << enabled(combo->isEnabled()) << trail;
     int row = combo->findText(entry);
     ASSERT_GE(row, 0) << entry.toStdString();
     screen.clickAt(combo->view()->viewport(), combo->view()->visualRect(combo->model()->index(row, 0)).center());

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <QWindow>
 #include <utility>
 
 #include "testsupport/begun.h"
@@ -71,6 +72,12 @@ void Look::end() {
 }
 
 bool Look::looking() const { return looker_ && !looker_->finished(); }
+
+bool canBeClicked(const QWidget* w) {
+    if (!w || !w->isVisible() || !w->isEnabled() || w->rect().isEmpty()) return false;
+    const QWindow* window = w->window()->windowHandle();
+    return window && window->isExposed();
+}
 
 void lookUntil(std::string what, std::function<bool()> step, int tries) {
     new Looker(std::move(what), std::move(step), tries);

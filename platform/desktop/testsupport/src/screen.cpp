@@ -650,20 +650,18 @@ ShownBox Screen::answerBox(const QString& button, const std::function<void()>& a
             [&] {
                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                 if (!box) return false;
+                QAbstractButton* target = nullptr;
+                for (QAbstractButton* b : box->buttons())
+                    if (plain(b->text()) == button) target = b;
+                QAbstractButton* const clicking = target ? target : box->buttons().value(0);
+                if (clicking && !canBeClicked(clicking)) return false;  // not on the screen yet
                 shown.title = box->windowTitle();
                 shown.text = box->text();
                 shown.place = box->frameGeometry();
-                QAbstractButton* target = nullptr;
-                for (QAbstractButton* b : box->buttons()) {
-                    shown.buttons << plain(b->text());
-                    if (plain(b->text()) == button) target = b;
-                }
-                if (!target) {
-                    ADD_FAILURE() << "the box has no button " << button.toStdString();
-                    target = box->buttons().value(0);
-                }
+                for (QAbstractButton* b : box->buttons()) shown.buttons << plain(b->text());
+                if (!target) ADD_FAILURE() << "the box has no button " << button.toStdString();
                 clicked = true;
-                QTest::mouseClick(target, Qt::LeftButton);
+                if (clicking) QTest::mouseClick(clicking, Qt::LeftButton);
                 return true;
             },
             0);

@@ -40,6 +40,12 @@ private:
     QPointer<Looker> looker_;
 };
 
+// A person could click it: shown with a size, enabled, and in a window the
+// screen shows. A window the program has just opened is not yet so while a
+// window manager has still to map it or Qt to lay it out (a box's button
+// may stand 0 pixels high a moment): a look acts once it is.
+bool canBeClicked(const QWidget* w);
+
 // A look that goes on after the call, until its step is done (or its tries
 // are used up, or its test ends).
 void lookUntil(std::string what, std::function<bool()> step, int tries = 2000);
@@ -50,8 +56,9 @@ template <class D>
 void whenOpen(std::string what, std::function<void(D*)> act) {
     lookUntil(std::move(what), [act = std::move(act)] {
         auto* dlg = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (dlg) act(dlg);
-        return dlg != nullptr;
+        if (!dlg || !canBeClicked(dlg)) return false;
+        act(dlg);
+        return true;
     });
 }
 
