@@ -48,6 +48,14 @@ struct CitiesDialog : ::testing::Test {
         screen.settle();
     }
     HWND item(int id) const { return GetDlgItem(dlg, id); }
+    // The states' box holding three states, Utah chosen; its widget.
+    QComboBox* statesWithUtahChosen() {
+        for (const char* s : {"Utah", "Arizona", "Nevada"})
+            SendDlgItemMessage(dlg, 1010, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        SendDlgItemMessage(dlg, 1010, CB_SETCURSEL, 2, 0);  // sorted: Arizona, Nevada, Utah
+        screen.settle();
+        return screen.widgetAs<QComboBox>(item(1010));
+    }
     std::string modelText(int id) const {
         char buf[256] = {};
         GetDlgItemText(dlg, id, buf, sizeof buf);
@@ -196,11 +204,7 @@ TEST_F(CitiesDialog, AComboBoxOpensWhenTheModelDropsItAndTakesTheUsersPick) {
 // double-click's time has gone: a busy machine passed it). A press on a row
 // then picks it.
 TEST_F(CitiesDialog, TheReleaseOfThePressThatOpenedTheListKeepsItOpenHoweverLongThePressTook) {
-    for (const char* s : {"Utah", "Arizona", "Nevada"})
-        SendDlgItemMessage(dlg, 1010, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
-    SendDlgItemMessage(dlg, 1010, CB_SETCURSEL, 2, 0);  // Utah
-    screen.settle();
-    auto* combo = screen.widgetAs<QComboBox>(item(1010));
+    QComboBox* combo = statesWithUtahChosen();
     ASSERT_NE(combo, nullptr);
     const int interval = QApplication::doubleClickInterval();
     QApplication::setDoubleClickInterval(0);  // the time gone at once
@@ -229,11 +233,7 @@ TEST_F(CitiesDialog, TheReleaseOfThePressThatOpenedTheListKeepsItOpenHoweverLong
 // one (another program taken up): the model hears it closed, so the box's
 // next click opens it again rather than closing a list nobody sees.
 TEST_F(CitiesDialog, AListClosedByLeavingTheProgramIsClosedInTheModelAndTheNextClickOpensIt) {
-    for (const char* s : {"Utah", "Arizona", "Nevada"})
-        SendDlgItemMessage(dlg, 1010, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
-    SendDlgItemMessage(dlg, 1010, CB_SETCURSEL, 2, 0);  // Utah
-    screen.settle();
-    auto* combo = screen.widgetAs<QComboBox>(item(1010));
+    QComboBox* combo = statesWithUtahChosen();
     ASSERT_NE(combo, nullptr);
     screen.click(item(1010));
     ASSERT_TRUE(combo->view()->isVisible());
