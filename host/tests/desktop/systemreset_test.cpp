@@ -27,11 +27,11 @@ std::vector<desktoptest::ShownBox> answerBoxes(desktoptest::Screen& screen, cons
             QAbstractButton* target = nullptr;
             const QString wanted = buttons.value(static_cast<qsizetype>(shown.size()));
             for (QAbstractButton* b : box->buttons())
-                if (b->text().remove(u'&') == wanted) target = b;
+                if (hosttest::detail::plain(b->text()) == wanted) target = b;
             if (target && !desktoptest::canBeClicked(target)) return false;  // not on the screen yet
             box->setProperty("answered", true);
             desktoptest::ShownBox seen{box->windowTitle(), box->text(), {}};
-            for (QAbstractButton* b : box->buttons()) seen.buttons << b->text().remove(u'&');
+            for (QAbstractButton* b : box->buttons()) seen.buttons << hosttest::detail::plain(b->text());
             shown.push_back(seen);
             if (!target) ADD_FAILURE() << "the box has no button " << wanted.toStdString();
             if (target) QTest::mouseClick(target, Qt::LeftButton);
