@@ -8,8 +8,8 @@
 //   bench_page_press <database> meter-add <gate>
 //     the Meter page's Add Reading on that gate's meter (a reading above
 //     every one stored, dated today);
-//   bench_page_press <database> user-add
-//     the User page's Add of a holder;
+//   bench_page_press <database> gate-add
+//     the Gates/Meters page's Add of a gate (the reference pages' shared Add);
 //   bench_page_press --sql certificates-full
 //     the full list's rows with the names it shows, by one select, for the
 //     pair against the sqlite3 shell or psql.
@@ -26,6 +26,7 @@
 // write.
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/clock.h"
@@ -44,8 +45,8 @@ namespace {
 constexpr int kFind = 1394, kFindButton = 1395, kCertificates = 1641;
 // The Meter page: the meter, the reading, Add Reading, the readings.
 constexpr int kMeter = 1320, kReading = 1322, kAddReading = 1324, kReadings = 1641;
-// The User page: first and last name; the reference pages' Add.
-constexpr int kFirst = 1000, kLast = 1002, kAdd = 1024;
+// The Gates/Meters page: the gate's name, its list; the reference pages' Add.
+constexpr int kGateName = 1149, kGates = 1150, kAdd = 1024;
 
 // The full Certificate list's rows as one select: what the page shows,
 // names joined, in its order.
@@ -74,10 +75,10 @@ bool pageTab(plat::desktop::Desktop& desktop, host::MainFrame* frame, const std:
     int tab = -1;
     for (const quillardbook::PageSlot& slot : quillardbook::kPages)
         if (caption == slot.caption) tab = static_cast<int>(slot.index);
-    RECT at{};
-    if (!hosted || tab < 0 || !SendMessage(hosted->book()->m_hWnd, TCM_GETITEMRECT, tab, reinterpret_cast<LPARAM>(&at)))
-        return false;
-    plat::ui::input::click(hosted->book()->m_hWnd, POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2});
+    // The book turned to it as its tab's click does (a tab past the strip's
+    // end is not in view to click).
+    if (!hosted || tab < 0) return false;
+    hosted->book()->bookToPage(static_cast<UINT>(tab));
     pump();
     desktop.sync();
     pump();
@@ -101,7 +102,7 @@ bool chooseMeter(HWND combo, const std::string& gate) {
 int usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s <database file or connect string> certificates-full | certificates-find <last name> | "
-                 "meter-add <gate> | user-add\n"
+                 "meter-add <gate> | gate-add\n"
                  "       %s --sql certificates-full\n",
                  self, self);
     return 2;
@@ -118,12 +119,12 @@ int main(int argc, char** argv) {
     const std::string kind = argv[2];
     const bool withArgument = kind == "certificates-find" || kind == "meter-add";
     if ((withArgument && argc != 4) || (!withArgument && argc != 3) ||
-        (kind != "certificates-full" && kind != "user-add" && !withArgument))
+        (kind != "certificates-full" && kind != "gate-add" && !withArgument))
         return usage(argv[0]);
     plat::desktop::Desktop desktop(argc, argv);
     host::MainFrame* frame = benchviews::startOnBook(desktop, argv[1], "&Data");
     const bool certificates = kind.rfind("certificates", 0) == 0, meter = kind == "meter-add";
-    const char* caption = certificates ? "Certificates" : meter ? "Meter" : "User";
+    const char* caption = certificates ? "Certificates" : meter ? "Meter" : "Gates/Meters";
     if (!frame || !pageTab(desktop, frame, caption)) {
         std::fprintf(stderr, "the book or its %s page did not open\n", caption);
         return 1;
@@ -138,16 +139,14 @@ int main(int argc, char** argv) {
     } else if (meter) {
         HWND combo = benchviews::childWithId(frame->m_hWnd, kMeter);
         page = combo && chooseMeter(combo, argv[3]) ? GetParent(combo) : nullptr;
-        if (page) SetDlgItemText(page, kReading, "99999999");
+        // Above every reading stored, the runs before this one's too.
+        if (page) SetDlgItemText(page, kReading, std::to_string(std::time(nullptr) / 4).c_str());
         press = page ? GetDlgItem(page, kAddReading) : nullptr;
         list = page ? GetDlgItem(page, kReadings) : nullptr;
     } else {
-        HWND last = benchviews::childWithId(frame->m_hWnd, kLast);
-        page = last ? GetParent(last) : nullptr;
-        if (page) {
-            SetDlgItemText(page, kLast, "Benchmark");
-            SetDlgItemText(page, kFirst, "Press");
-        }
+        HWND name = benchviews::childWithId(frame->m_hWnd, kGateName);
+        page = name ? GetParent(name) : nullptr;
+        if (page) SetDlgItemText(page, kGateName, ("Bench " + std::to_string(std::time(nullptr))).c_str());
         press = page ? GetDlgItem(page, kAdd) : nullptr;
     }
     if (!press) {
@@ -175,7 +174,9 @@ int main(int argc, char** argv) {
     const long long statements = plat::db::statementsRun() - statementsBefore;
     plat::sleeps::setRecording(false);
     if (lasted - watch.last > watch.longest) watch.longest = lasted - watch.last;
-    const long rows = list ? static_cast<long>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
+    const long rows = list   ? static_cast<long>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0))
+                      : page ? static_cast<long>(SendDlgItemMessage(page, kGates, LB_GETCOUNT, 0, 0))
+                             : 0;
     std::fprintf(stderr,
                  "the press: %.4f s CPU, %.4f s wall, %ld rows, Running from %.3f s, longest pause %.0f ms, grew %.1f "
                  "MB, %lld statements\n",
