@@ -26,6 +26,15 @@ inline long peakKb() {
     return 0;
 }
 
+// What the process holds now (VmRSS) in kilobytes.
+inline long residentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
 // The peak from now on: what the process holds now.
 inline void resetPeak() {
     malloc_trim(0);

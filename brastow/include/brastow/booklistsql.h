@@ -3,6 +3,8 @@
 // full-row selection, finds rows by their item data and gives derived lists
 // a hook for the clicked cell.
 #pragma once
+#include <unordered_set>
+
 #include "brastow/booklist.h"
 #include "brastow/mfcsqllistoutput.h"
 
@@ -29,6 +31,9 @@ public:
     virtual void SubItemSize() {}
     // The first row from the top whose item data is `data`; -1 when none.
     virtual LONG itemDataFind(DWORD_PTR data);
+    // The item data of every row, for a fill that adds only rows not listed
+    // yet: one walk of the list, where itemDataFind a row would walk it a row.
+    std::unordered_set<DWORD_PTR> itemDataSet();
 
     // The engine's list output
     LONG listColumnCount() override { return m_nColumns; }

@@ -30,6 +30,15 @@ LONG bookListSQL::itemDataFind(DWORD_PTR data) {
     return -1;
 }
 
+std::unordered_set<DWORD_PTR> bookListSQL::itemDataSet() {
+    CListCtrl& list = GetListCtrl();
+    std::unordered_set<DWORD_PTR> data;
+    const int n = list.GetItemCount();
+    data.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) data.insert(list.GetItemData(i));
+    return data;
+}
+
 // ---- The engine's list output -------------------------------------------------------------
 
 LONG bookListSQL::listInsertColumn(LONG column, const char* title, BOOL rightAligned, LONG width) {

@@ -144,9 +144,11 @@ public:
     // opens it as a snapshot skipping deleted rows on `sql` (null: the whole
     // table) and stands on the first row; Add and Edit start an addition or a
     // change of the current row. 0, or E_FAIL (Add: E_UNEXPECTED when the set
-    // cannot append).
+    // cannot append). OpenToAdd opens it to add rows only: it reads no row,
+    // so a press that adds one costs the same on any size of table.
 #define KESTRANE_FAMILY_OPERATIONS(Family, Class, member) \
     LONG Family##Open(const char* sql);                   \
+    LONG Family##OpenToAdd();                             \
     LONG Family##Close();                                 \
     LONG Family##Add();                                   \
     LONG Family##Edit();
@@ -1458,8 +1460,11 @@ public:
 
     // -- lists (list views; rows carry the key as item data)
     // Certificates whose holder or previous holder matches "last[, first[
-    // middle]]" ("*" or empty: every one), eleven columns; the list is
-    // emptied first. The number of rows added.
+    // middle]]" ("*" or empty: every one), eleven columns, each once; the
+    // rows are read whole, then the list is emptied and filled. The number
+    // of rows added; -1, the list as it was, when the run's beat said stop
+    // by the read's end (its last look before the list changes decides: a
+    // run around it is committed from then).
     LONG wcShowFind(CString search, bookListSQL* list);
     // The certificate's row rewritten from the database, or added as the record holds it.
     LONG wcShowFindOne(_WaterCertificate* certificate, bookListSQL* list);
@@ -1758,6 +1763,7 @@ private:
     void startSharedQueries();
     void makeMemberSets();
     LONG memberOpen(CRecordset* set, const char* sql);
+    LONG memberOpenToAdd(CRecordset* set);
     LONG memberClose(CRecordset* set);
     LONG memberAdd(CRecordset* set);
     LONG memberEdit(CRecordset* set);

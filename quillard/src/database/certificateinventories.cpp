@@ -7,8 +7,11 @@
 // removed one (the holding's guarded delete, its original rows and the
 // attachment) are each one unit of work, so a refusal or failure leaves all
 // of it as it was.
+#include <unordered_set>
+
 #include "brastow/booklistsql.h"
 #include "certificates.h"
+#include "platform/dbconnection.h"
 #include "platform/winapi.h"
 #include "quillard/watercertificateinventory.h"
 #include "transfers.h"
@@ -243,9 +246,11 @@ LONG kestraneCDatabase::wciShowFind(_WaterCertificate* c, bookListSQL* list) {
                              " and b.watercertificateID = a.watercertificateID order by b.watercertificateinventoryID",
                          &rows)))
         return 0;
+    std::unordered_set<LONG> listed;
     for (const Cells& row : rows) {
+        plat::db::runBeat();
         const LONG key = toLong(row, 0, -1);
-        if (key <= 0 || list->itemDataFind(static_cast<DWORD_PTR>(key)) >= 0) continue;
+        if (key <= 0 || !listed.insert(key).second) continue;
         std::vector<CString> columns;
         if (inventoryColumns(*this, key, &columns)) putRow(*list, -1, key, columns);
     }

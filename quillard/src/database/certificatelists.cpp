@@ -2,9 +2,11 @@
 // one certificate's row, a certificate's comments, and the source, type,
 // category and source-type combo boxes.
 #include <string>
+#include <unordered_set>
 
 #include "brastow/booklistsql.h"
 #include "certificates.h"
+#include "platform/dbconnection.h"
 #include "platform/sqlrewrite.h"
 #include "platform/winapi.h"
 #include "quillard/watercertificate.h"
@@ -25,21 +27,33 @@ void quillard::certificates::putRow(bookListSQL& list, LONG index, LONG key, con
 
 namespace {
 
-std::vector<CString> certificateColumns(kestraneCDatabase& d, const _WaterCertificate& c) {
-    CString abbreviation;
-    CString category = d.GetWaterShareCategoryName(c.watersharecategoryID, &abbreviation);
-    if (!abbreviation.IsEmpty()) category = abbreviation;
-    return {d.GetName(c.userIDTo, nullptr, nullptr, nullptr, nullptr),
+// A certificate's row as the list shows it, from its names as read.
+struct CertificateNames {
+    CString holder, previous, source, type, category, abbreviation;
+};
+
+std::vector<CString> certificateColumns(kestraneCDatabase& d, const _WaterCertificate& c, const CertificateNames& n) {
+    return {n.holder,
             c.certificateName,
             c.certificateType,
             c.active != 0 ? "Active" : "Inactive",
-            d.GetWaterSource(c.watersourceID),
-            d.GetWaterType(c.watertypeID),
-            category,
+            n.source,
+            n.type,
+            n.abbreviation.IsEmpty() ? n.category : n.abbreviation,
             c.dtTo.Format("%m/%d/%Y"),
-            d.GetName(c.userIDFrom, nullptr, nullptr, nullptr, nullptr),
+            n.previous,
             d.dbToCstr(c.amtShares),
             d.dbToCstr(c.amtVal)};
+}
+
+std::vector<CString> certificateColumns(kestraneCDatabase& d, const _WaterCertificate& c) {
+    CertificateNames n;
+    n.holder = d.GetName(c.userIDTo, nullptr, nullptr, nullptr, nullptr);
+    n.previous = d.GetName(c.userIDFrom, nullptr, nullptr, nullptr, nullptr);
+    n.source = d.GetWaterSource(c.watersourceID);
+    n.type = d.GetWaterType(c.watertypeID);
+    n.category = d.GetWaterShareCategoryName(c.watersharecategoryID, &n.abbreviation);
+    return certificateColumns(d, c, n);
 }
 
 std::vector<CString> commentColumns(kestraneCDatabase& d, _WaterCertificateComment& c) {
@@ -66,12 +80,19 @@ void fillCombo(kestraneCDatabase& d, HWND combo, const CString& sql, bool none) 
 
 }  // namespace
 
+// One select reads every row with its names, read whole before the list is
+// touched; each certificate is listed once (where its first holder that
+// matches puts it), its key kept in a set, so the fill grows with its rows.
 LONG kestraneCDatabase::wcShowFind(CString search, bookListSQL* list) {
     if (!list || m_strConnect.IsEmpty()) return 0;
-    list->listDeleteAllItems();
     CString sql =
-        "select a.watercertificateID from watercertificate a, users b where ( ( b.userID = a.userIDTo ) "
-        "or ( b.userID = a.userIDFrom ) ) ";
+        "select a.watercertificateID, a.certificateName, a.certificateType, a.active, a.dtTo, a.amtShares, "
+        "a.amtVal, t.nameL, t.nameF, t.nameM, f.nameL, f.nameF, f.nameM, s.name, y.name, c.name, c.abbrv "
+        "from watercertificate a join users b on ( ( b.userID = a.userIDTo ) or ( b.userID = a.userIDFrom ) ) "
+        "left join users t on t.userID = a.userIDTo left join users f on f.userID = a.userIDFrom "
+        "left join watersource s on s.watersourceID = a.watersourceID "
+        "left join watertype y on y.watertypeID = a.watertypeID "
+        "left join watersharecategory c on c.watersharecategoryID = a.watersharecategoryID ";
     const std::string text = search.str();
     if (text != "*" && !text.empty()) {
         const quillard::detail::NameParts parts = quillard::detail::splitHolderName(text);
@@ -84,21 +105,41 @@ LONG kestraneCDatabase::wcShowFind(CString search, bookListSQL* list) {
         if (!parts.middle.empty()) add("b.nameM like " + plat::db::quoteLikeContaining(parts.middle));
         // Or the holder's name as an entry shows it, for a part that holds a comma.
         if (!byParts.empty())
-            sql += CString("and ( ( " + byParts + " ) or " + quillard::detail::shownNameStarts(text, "b.") + " ) ");
+            sql += CString("where ( ( " + byParts + " ) or " + quillard::detail::shownNameStarts(text, "b.") + " ) ");
     }
-    sql += "order by " KESTRANE_NAME_ORDER("b.") ", a.certificateName, a.dtTo, a.updt_dt";
+    sql += "order by " KESTRANE_NAME_ORDER("b.") ", a.certificateName, a.dtTo, a.updt_dt, a.watercertificateID";
     std::vector<Cells> rows;
-    if (FAILED(queryRows(m_strConnect, sql, &rows))) return 0;
+    const LONG read = queryRows(m_strConnect, sql, &rows);
+    // The last look before the list changes, a deciding one: a Cancel seen by
+    // now leaves the list as it was; a run around the fill offers none after it.
+    if (!plat::db::runBeatNow(/*deciding=*/true)) return -1;
+    list->listDeleteAllItems();
+    if (FAILED(read)) return 0;
+    std::unordered_set<LONG> listed;
+    listed.reserve(rows.size());
     LONG added = 0;
+    _WaterCertificate blank;
+    wcReset(&blank);
     for (const Cells& row : rows) {
-        _WaterCertificate c;
-        wcReset(&c);
+        plat::db::runBeat();
+        _WaterCertificate c = blank;
         c.watercertificateID = toLong(row, 0, -1);
-        if (c.watercertificateID <= 0 || list->itemDataFind(static_cast<DWORD_PTR>(c.watercertificateID)) >= 0)
-            continue;
-        if (FAILED(wcGet(&c))) continue;
+        if (c.watercertificateID <= 0 || !listed.insert(c.watercertificateID).second) continue;
+        c.certificateName = toText(row, 1, c.certificateName);
+        c.certificateType = toText(row, 2, c.certificateType);
+        c.active = toLong(row, 3, c.active);
+        c.dtTo = toTime(row, 4, c.dtTo);
+        c.amtShares = toDouble(row, 5, c.amtShares);
+        c.amtVal = toDouble(row, 6, c.amtVal);
+        CertificateNames n;
+        n.holder = quillard::detail::displayName(toText(row, 7, ""), toText(row, 8, ""), toText(row, 9, ""));
+        n.previous = quillard::detail::displayName(toText(row, 10, ""), toText(row, 11, ""), toText(row, 12, ""));
+        n.source = toText(row, 13, "");
+        n.type = toText(row, 14, "");
+        n.category = toText(row, 15, "");
+        n.abbreviation = toText(row, 16, "");
         const LONG before = list->listItemCount();
-        putRow(*list, -1, c.watercertificateID, certificateColumns(*this, c));
+        putRow(*list, -1, c.watercertificateID, certificateColumns(*this, c, n));
         if (list->listItemCount() > before) ++added;
     }
     return added;
@@ -125,12 +166,15 @@ LONG kestraneCDatabase::wccShowFind(_WaterCertificateComment* comment, bookListS
                           number(comment->watercertificateID) + " order by dt, seq",
                       &rows)))
         return 0;
+    // The rows listed already, found in a set: one walk of the list, not one a row.
+    std::unordered_set<DWORD_PTR> listed = list->itemDataSet();
     for (const Cells& row : rows) {
+        plat::db::runBeat();
         _WaterCertificateComment c;
         wccReset(&c);
         c.watercertificatecomment = toLong(row, 0, -1);
         c.seq = toLong(row, 1, 0);
-        if (list->itemDataFind(static_cast<DWORD_PTR>(c.watercertificatecomment)) >= 0) continue;
+        if (!listed.insert(static_cast<DWORD_PTR>(c.watercertificatecomment)).second) continue;
         if (FAILED(wccGet(&c))) continue;
         putRow(*list, -1, c.watercertificatecomment, commentColumns(*this, c));
     }

@@ -108,6 +108,7 @@ kestraneCDatabase::~kestraneCDatabase() {
 
 #define KESTRANE_FAMILY_OPERATIONS(Family, Class, member)                                     \
     LONG kestraneCDatabase::Family##Open(const char* sql) { return memberOpen(member, sql); } \
+    LONG kestraneCDatabase::Family##OpenToAdd() { return memberOpenToAdd(member); }           \
     LONG kestraneCDatabase::Family##Close() { return memberClose(member); }                   \
     LONG kestraneCDatabase::Family##Add() { return memberAdd(member); }                       \
     LONG kestraneCDatabase::Family##Edit() { return memberEdit(member); }
@@ -125,17 +126,29 @@ LONG kestraneCDatabase::memberClose(CRecordset* set) {
     return 0;
 }
 
-LONG kestraneCDatabase::memberOpen(CRecordset* set, const char* sql) {
-    memberClose(set);
+namespace {
+LONG openMember(CRecordset* set, const char* sql, DWORD options) {
     if (!set) return E_FAIL;
     try {
-        if (!set->Open(CRecordset::snapshot, sql, CRecordset::skipDeletedRecords)) return E_FAIL;
+        if (!set->Open(CRecordset::snapshot, sql, options)) return E_FAIL;
         if (set->GetRecordCount() > 0 && (set->IsBOF() || set->IsEOF())) set->MoveFirst();
     } catch (const CException& e) {
         set->Close();
         return failed("opening", set, e);
     }
     return 0;
+}
+}  // namespace
+
+LONG kestraneCDatabase::memberOpen(CRecordset* set, const char* sql) {
+    memberClose(set);
+    return openMember(set, sql, CRecordset::skipDeletedRecords);
+}
+
+// No select is sent: the set only takes the rows added.
+LONG kestraneCDatabase::memberOpenToAdd(CRecordset* set) {
+    memberClose(set);
+    return openMember(set, nullptr, CRecordset::appendOnly);
 }
 
 LONG kestraneCDatabase::memberAdd(CRecordset* set) {

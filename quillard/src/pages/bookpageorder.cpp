@@ -835,7 +835,7 @@ void bookpageOrder::addOrder(HWND dialog) {
     kestraneCDatabase* d = db();
     if (!d) return;
     setCursor(IDC_WAIT);
-    if (d->OrderOpen(nullptr) != 0) {
+    if (d->OrderOpenToAdd() != 0) {
         MessageBox(nullptr, "Unable to open and update Water Order table.", "Add New Order", MB_OK);
         setCursor(IDC_ARROW);
         return;

@@ -121,7 +121,7 @@ LONG bookpageOrderMeter::bookpageAddMeterReading(HWND dialog, int ask) {
     if (latest != CTime(-1) && latest >= end) end = latest + CTimeSpan(1);
     const double volume = round(m_dPresetVolume >= 0 ? m_dPresetVolume : reading - previous);
 
-    LONG result = d->WaterMeterReadingsOpen(nullptr);
+    LONG result = d->WaterMeterReadingsOpenToAdd();
     if (result == 0) result = d->WaterMeterReadingsAdd();
     if (result != 0) {
         d->WaterMeterReadingsClose();

@@ -229,7 +229,8 @@ void bookpageReference::select(HWND dialog) {
 void bookpageReference::add(HWND dialog) {
     if (!m_pDatabase) return;
     StoredPress stored(dialog);
-    if (FAILED(open(nullptr))) {
+    // Opened to add one row: no row of the table is read.
+    if (FAILED(openToAdd())) {
         if (!m_table.addOpenFailed.text) return;
         show(m_table.addOpenFailed);
         bookpageChange();

@@ -28,17 +28,18 @@ inline constexpr PageMessage kNoMessage{};
 // The member record-set family of a page's table, as operations of the database object.
 struct PageFamily {
     LONG (kestraneCDatabase::*open)(const char*);
+    LONG (kestraneCDatabase::*openToAdd)();  // reads no row
     LONG (kestraneCDatabase::*close)();
     LONG (kestraneCDatabase::*edit)();
     LONG (kestraneCDatabase::*remove)(LONG);
 };
 
 // The family of a table by its operations' prefix: KESTRANE_PAGE_FAMILY(City)
-// is CityOpen, CityClose, CityEdit and CityDelete.
-#define KESTRANE_PAGE_FAMILY(Family)                                                                           \
-    PageFamily {                                                                                               \
-        &kestraneCDatabase::Family##Open, &kestraneCDatabase::Family##Close, &kestraneCDatabase::Family##Edit, \
-            &kestraneCDatabase::Family##Delete                                                                 \
+// is CityOpen, CityOpenToAdd, CityClose, CityEdit and CityDelete.
+#define KESTRANE_PAGE_FAMILY(Family)                                                                                \
+    PageFamily {                                                                                                    \
+        &kestraneCDatabase::Family##Open, &kestraneCDatabase::Family##OpenToAdd, &kestraneCDatabase::Family##Close, \
+            &kestraneCDatabase::Family##Edit, &kestraneCDatabase::Family##Delete                                    \
     }
 
 // Save pressed while no record is in hand.
@@ -247,5 +248,6 @@ private:
     void forgetRecord();
     CString keySelect(LONG id) const;
     LONG open(const char* sql) { return (m_pDatabase->*m_table.family.open)(sql); }
+    LONG openToAdd() { return (m_pDatabase->*m_table.family.openToAdd)(); }
     LONG close() { return (m_pDatabase->*m_table.family.close)(); }
 };

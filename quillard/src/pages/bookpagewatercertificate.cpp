@@ -2,6 +2,9 @@
 // its controls, and finding, adding, saving and deleting certificates.
 #include "bookpagewatercertificate.h"
 
+#include <initializer_list>
+#include <optional>
+
 #include "bookpageorder.h"
 #include "bookpagewatercertificatecomments.h"
 #include "brastow/cursor.h"
@@ -489,9 +492,18 @@ LONG bookpageWaterCertificate::bookpageFindCertificates() {
             return 0;
         }
     }
-    if (m_pList) m_pList->ListFree();
+    // A long list (the full one of a large district) fills under Running
+    // from a second on, the window answering; a Cancel while its rows are
+    // read leaves the page as it was. Inside another run, that run's.
+    LONG count = 0;
+    {
+        std::optional<RunProgress> progress;
+        if (!RunProgress::going())
+            progress.emplace(std::initializer_list<HWND>{GetAncestor(m_hDlg, GA_ROOT)}, nullptr, "Certificate");
+        count = d->wcShowFind(text, m_pList.get());
+    }
+    if (count < 0) return 0;
     bookpageReset(nullptr);
-    const LONG count = d->wcShowFind(text, m_pList.get());
     if (m_pList && remembered >= 0) {
         if (remembered > count - 1) remembered = -1;
         m_pList->SetCurSelection(remembered, TRUE);

@@ -39,8 +39,9 @@ const ReferencePageTable kUserShares{
     .limits = {{bookpageWaterTypeUser::kCertificateName, 20},
                {bookpageWaterTypeUser::kExtraAllocation, 10},
                {bookpageWaterTypeUser::kExtraReason, 20}},
-    .family = PageFamily{&kestraneCDatabase::WaterTypeUserOpen, &kestraneCDatabase::WaterTypeUserClose,
-                         &kestraneCDatabase::WaterTypeUserEdit, &kestraneCDatabase::WaterTypeUserDeleteHolding},
+    .family = PageFamily{&kestraneCDatabase::WaterTypeUserOpen, &kestraneCDatabase::WaterTypeUserOpenToAdd,
+                         &kestraneCDatabase::WaterTypeUserClose, &kestraneCDatabase::WaterTypeUserEdit,
+                         &kestraneCDatabase::WaterTypeUserDeleteHolding},
     .keySelect = "select * from WaterTypeUser where watertypeuserID = ",
     .addOpenFailed = {"Unable to Add Water Type.", "Add New Water Type"},
     .addRefused = {"Unable to Add Water Type.", "Add New Water Type"},
@@ -729,7 +730,7 @@ void bookpageWaterTypeUser::certificateAdd(HWND dialog) {
         return;
     }
     kestraneCDatabase& d = *m_pDatabase;
-    if (FAILED(d.CertificateOpen(nullptr))) return;
+    if (FAILED(d.CertificateOpenToAdd())) return;
     const CString name = fieldText(dialog, kCertificateName, 23);
     if (!name.IsEmpty() && SUCCEEDED(d.CertificateAdd())) {
         kestraneCertificate& set = *d.m_pCertificate;

@@ -3,10 +3,12 @@
 // holdings do not allow, a holder change saved as a certificate transfer,
 // deactivation, and the certificate's comments.
 #include <algorithm>
+#include <cstdio>
 
 #include "bookpagewatercertificate.h"
 #include "bookpagewatercertificatecomments.h"
 #include "pagetest.h"
+#include "runwatch.h"
 
 using namespace quillardtest;
 
@@ -131,6 +133,62 @@ TEST_P(CertificatePage, TheFullListIsAskedFor) {
     desk.answer(IDYES);
     p.click(P::kFindButton);
     EXPECT_EQ(listed(p), (Items{"Jones, Mary", "Smith, John Quincy"}));
+}
+
+// A district's full list: every certificate once, where the first of its
+// holders in name order lists it (one held by the next holder and held before
+// by this one comes under this one), the fill under Running from a second
+// on with the window never still; a Cancel while the rows are read leaves
+// the list as it was.
+TEST_P(CertificatePage, TheFullListShowsEachCertificateOnceInHolderOrderUnderRunning) {
+    constexpr int kHolders = 1200;
+    exec("delete from users");
+    // Holder i is "H<i>" (four digits): C-<i> is his, P-<i> is holder i+1's, held by him before.
+    std::vector<LONG> holder(kHolders + 2);
+    for (int i = 1; i <= kHolders + 1; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "H%04d", i);
+        holder[i] = insert("users", "userID", "nameL, nameF, nameM", std::string("'") + name + "', 'A', ''");
+    }
+    Items expected;
+    for (int i = 1; i <= kHolders; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%04d", i);
+        stored(holder[i], std::string("C-") + name, 1);
+        const LONG passed = stored(holder[i + 1], std::string("P-") + name, 1);
+        exec("update watercertificate set userIDFrom = " + s(holder[i]) + " where watercertificateID = " + s(passed));
+        char next[8];
+        std::snprintf(next, sizeof next, "H%04d", i + 1);
+        expected.push_back(std::string("H") + name + ", A");
+        expected.push_back(std::string(next) + ", A");
+    }
+    Dialog p = page("Certificates");
+    desk.answer(IDYES);
+    p.type(P::kFind, "");
+    testsupport::RunWatch watch([&] { p.click(P::kFindButton); }, &desk);
+    const testsupport::RunSeen whole = watch.run();
+    EXPECT_EQ(whole.faults(), std::vector<std::string>{});
+    EXPECT_GT(whole.shown(), 0) << "no Running in a fill of " << whole.lasted << " ms";
+    // Column 0 is the holder: C-<i> under H<i>, then P-<i> (H<i+1>'s).
+    const Items holders = listed(p);
+    EXPECT_EQ(holders, expected);
+    Items names;
+    for (const std::vector<std::string>& row : p.rows(1641)) names.push_back(row.at(1));
+    ASSERT_EQ(names.size(), 2u * kHolders);
+    EXPECT_EQ(names[0], "C-0001");
+    EXPECT_EQ(names[1], "P-0001");
+    EXPECT_EQ(names[2], "C-0002");  // P-0001 once, under its first holder
+    EXPECT_EQ(names.back(), "P-1200");
+
+    // Cancelled at the first look Running offers it: the list as it was.
+    exec("delete from watercertificate where certificateName = 'C-0001'");
+    desk.answer(IDYES);
+    const testsupport::RunSeen cancelled = watch.run(0);
+    EXPECT_TRUE(cancelled.clicked);
+    EXPECT_EQ(cancelled.clickedAt, "Reading...");
+    EXPECT_EQ(cancelled.faults(), std::vector<std::string>{});
+    EXPECT_EQ(listed(p), expected);
+    EXPECT_TRUE(IsWindowEnabled(GetAncestor(p.hwnd(), GA_ROOT)));
 }
 
 TEST_P(CertificatePage, AvailableSharesDecideSaveAndDelete) {
