@@ -1028,7 +1028,8 @@ std::unique_ptr<Connection> Entry::connect() {
                             shown.c_str());
         schemaChecked = true;
     }
-    if (c->readOnly_ && driver->readOnlySessionState && !c->ownQuery(driver->readOnlySessionState, c->sessionAtConnect_))
+    if (c->readOnly_ && driver->readOnlySessionState &&
+        !c->ownQuery(driver->readOnlySessionState, c->sessionAtConnect_))
         refuse("The database " + named() + " could not be opened read-only: its session could not be read.");
     c->failed_ = false;
     return c;
@@ -1068,9 +1069,10 @@ void Entry::giveBack(std::unique_ptr<Connection> c) {
             // still run.
             std::string state;
             if (!c->ownQuery(driver->readOnlySessionState, state) || state != c->sessionAtConnect_) {
-                plat::diag::log("database: a read-only connection to %s came back holding what its session did "
-                                "not hold when it was made (%s; then %s): it is closed",
-                                shown.c_str(), state.c_str(), c->sessionAtConnect_.c_str());
+                plat::diag::log(
+                    "database: a read-only connection to %s came back holding what its session did "
+                    "not hold when it was made (%s; then %s): it is closed",
+                    shown.c_str(), state.c_str(), c->sessionAtConnect_.c_str());
                 return;
             }
         } else if (driver->readOnlyUnlock) {
@@ -1198,7 +1200,7 @@ bool Connection::ownQuery(std::string sql, std::string& answer) {
         read = SQL_SUCCEEDED(rc) && ind != SQL_NULL_DATA;
         if (!read) break;
         const size_t got = ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(sizeof piece) ? sizeof piece - 1
-                                                                                          : static_cast<size_t>(ind);
+                                                                                           : static_cast<size_t>(ind);
         answer.append(piece, got);
         if (rc == SQL_SUCCESS) break;
     }

@@ -679,7 +679,8 @@ std::string sessionHolds(Connection& c, const std::string& connectStr, const std
     // those of a transaction: the state above tells one left open.
     std::string prepared, cursors, listening, settings;
     if (!own.execute("select (select count(*) from pg_prepared_statements where from_sql), (select count(*) from "
-                     "pg_cursors where name <> '' and name not like 'SQL\\_CUR%'), (select count(*) from pg_listening_channels()), "
+                     "pg_cursors where name <> '' and name not like 'SQL\\_CUR%'), (select count(*) from "
+                     "pg_listening_channels()), "
                      "(select count(*) from pg_settings "
                      "where name in ('statement_timeout', 'work_mem', 'search_path') and source = 'session')") ||
         !own.fetch() || !own.text(1, prepared) || !own.text(2, cursors) || !own.text(3, listening) ||
@@ -749,23 +750,23 @@ TEST_P(ReadOnlyDesk, AStreamedReadKeepsItsTransactionUntilItsRowsAreReadThenHold
                 second.closeResult();
                 for (int i = 0; i < 50 && st->fetch() && st->text(1, name); ++i) read.push_back(name);
                 switch (end) {
-                case End::ReadWhole:
-                    while (st->fetch() && st->text(1, name)) read.push_back(name);
-                    EXPECT_TRUE(st->error().message.empty()) << st->error().message;
-                    EXPECT_EQ(read, written);
-                    break;
-                case End::Closed:
-                    st->closeResult();
-                    break;
-                case End::LetGo:
-                    st.reset();
-                    break;
-                case End::ReadAgain:
-                    ASSERT_TRUE(st->execute(sql)) << st->error().message;
-                    read.clear();
-                    while (st->fetch() && st->text(1, name)) read.push_back(name);
-                    EXPECT_EQ(read, written);
-                    break;
+                    case End::ReadWhole:
+                        while (st->fetch() && st->text(1, name)) read.push_back(name);
+                        EXPECT_TRUE(st->error().message.empty()) << st->error().message;
+                        EXPECT_EQ(read, written);
+                        break;
+                    case End::Closed:
+                        st->closeResult();
+                        break;
+                    case End::LetGo:
+                        st.reset();
+                        break;
+                    case End::ReadAgain:
+                        ASSERT_TRUE(st->execute(sql)) << st->error().message;
+                        read.clear();
+                        while (st->fetch() && st->text(1, name)) read.push_back(name);
+                        EXPECT_EQ(read, written);
+                        break;
                 }
                 if (onPostgres()) {
                     EXPECT_EQ(sessionHolds(c, db.connectStr(), pid), "");

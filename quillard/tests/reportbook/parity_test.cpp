@@ -90,8 +90,8 @@ public:
         // page's calendars show when its volumes are asked for.
         quillardtest::District(db_, quillardtest::District::kEmpty).volume(2, 1, 7.25, "2026-01-07 12:00:00", "today");
         plat::db::setReadOnly(as != Desk::Writing);
-        data_ = std::make_unique<quillardtest::DataBook>(as == Desk::Reader ? db_.readOnlyConnectStr()
-                                                                              : db_.connectStr());
+        data_ =
+            std::make_unique<quillardtest::DataBook>(as == Desk::Reader ? db_.readOnlyConnectStr() : db_.connectStr());
         EXPECT_TRUE(
             frame_.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1120, 760), nullptr, 0));
         LONG hr = S_OK;
