@@ -378,13 +378,13 @@ TEST(ReportParity, EveryReportShowsTheSameOnBothDatabases) {
 // the reader's login, shows the writing desk's texts byte for byte, and
 // between the presses no session of the database holds a transaction or a
 // lock (a report's rows stream from a cursor of its call's transaction).
+// No trace is scoped here: what a press said (a box's complaint) holds it.
 TEST(ReportParity, EveryReportShowsTheSameAtAReadOnlyDesk) {
     TestDesktop desk;
     for (kdb::Dialect dialect : {kdb::Dialect::SQLite, kdb::Dialect::PostgreSQL}) {
         const bool postgres = dialect == kdb::Dialect::PostgreSQL;
         if (postgres && !TestDatabase::postgresAvailable()) continue;
         const char* on = postgres ? "PostgreSQL" : "SQLite";
-        SCOPED_TRACE(on);
         Shown writing;
         std::set<LONG> printed;
         {
@@ -395,7 +395,6 @@ TEST(ReportParity, EveryReportShowsTheSameAtAReadOnlyDesk) {
         std::vector<std::pair<Desk, std::string>> desks = {{Desk::ReadOnly, "started read-only"}};
         if (postgres && TestDatabase::postgresReaderAvailable()) desks.push_back({Desk::Reader, "the reader's login"});
         for (const auto& [as, what] : desks) {
-            SCOPED_TRACE(what);
             Walk walk(dialect, desk, as);
             const Shown shown = walk.run();
             EXPECT_EQ(walk.printed(), printed);
