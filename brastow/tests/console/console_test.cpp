@@ -728,7 +728,8 @@ TEST_F(Console, AReadOnlyDeskAnswersAndPrintsAQueryAsAWritingDeskDoes) {
             }
             if (postgres) {
                 EXPECT_EQ(base.rows("select count(*) from pg_stat_activity a where a.datname = current_database() and "
-                                    "a.pid <> pg_backend_pid() and (a.state <> 'idle' or exists (select 1 from "
+                                    "a.pid <> pg_backend_pid() and a.backend_type = 'client backend' and (a.state <> "
+                                    "'idle' or exists (select 1 from "
                                     "pg_locks l where l.pid = a.pid))"),
                           (testsupport::Rows{{"0"}}));
             }

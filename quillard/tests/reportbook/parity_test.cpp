@@ -109,7 +109,8 @@ public:
         plat::db::setReadOnly(false);
     }
 
-    // PostgreSQL: what the sessions of the walk's database hold between two
+    // PostgreSQL: what the client sessions of the walk's database (not the
+    // server's own workers, autovacuum's) hold between two
     // presses (a transaction open, a lock), as the server shows them; "" for
     // nothing. Asked on a session of the test's own.
     std::string serverHolds() const {
@@ -117,7 +118,8 @@ public:
         std::string held;
         for (const auto& row :
              db_.rows("select a.pid, a.state, (select count(*) from pg_locks l where l.pid = a.pid) from "
-                      "pg_stat_activity a where a.datname = current_database() and a.pid <> pg_backend_pid()"))
+                      "pg_stat_activity a where a.datname = current_database() and a.pid <> pg_backend_pid() and "
+                      "a.backend_type = 'client backend'"))
             if (row[1] != "idle" || row[2] != "0") held += row[0] + ": " + row[1] + ", " + row[2] + " locks; ";
         return held;
     }
