@@ -210,7 +210,11 @@ bool grantReaderOn(PGconn* c, const std::string& role, std::string* error) {
     // cancel another session of its own login (every read-only workstation
     // shares it; PostgreSQL asks no right for that), and run a text as SQL
     // that no statement check reads (found in the server's catalogue: the
-    // functions that parse a text argument as a query). No read-only
+    // functions that parse a text argument as a query), and do what lies
+    // outside any transaction (found in the catalogue among those every
+    // login may run: a message written to the server's log, up to a
+    // gigabyte a call, replication slots, which keep the server's log files,
+    // a transaction number taken for good, the session's random seed). No read-only
     // workstation of ours calls these. Only a superuser may take them from
     // everyone: another granting login leaves them (the server refuses its
     // revoke or only warns), says so in the diagnostic log below, and the
@@ -224,10 +228,34 @@ bool grantReaderOn(PGconn* c, const std::string& role, std::string* error) {
                       "where p.pronamespace = 'pg_catalog'::regnamespace and p.proname = any(string_to_array($1, ','))",
                       {list}, error);
     };
-    const std::optional<std::string> revoked =
-        signatures({"lo_creat", "lo_create", "lo_from_bytea", "lo_import", "lo_put", "lo_unlink", "lo_truncate",
-                    "lo_truncate64", "lowrite", "lo_export", "pg_advisory_lock", "pg_advisory_lock_shared",
-                    "pg_try_advisory_lock", "pg_try_advisory_lock_shared"});
+    const std::optional<std::string> revoked = signatures({"lo_creat",
+                                                           "lo_create",
+                                                           "lo_from_bytea",
+                                                           "lo_import",
+                                                           "lo_put",
+                                                           "lo_unlink",
+                                                           "lo_truncate",
+                                                           "lo_truncate64",
+                                                           "lowrite",
+                                                           "lo_export",
+                                                           "pg_advisory_lock",
+                                                           "pg_advisory_lock_shared",
+                                                           "pg_try_advisory_lock",
+                                                           "pg_try_advisory_lock_shared",
+                                                           "pg_logical_emit_message",
+                                                           "pg_create_physical_replication_slot",
+                                                           "pg_create_logical_replication_slot",
+                                                           "pg_drop_replication_slot",
+                                                           "pg_copy_physical_replication_slot",
+                                                           "pg_copy_logical_replication_slot",
+                                                           "pg_replication_slot_advance",
+                                                           "pg_logical_slot_get_changes",
+                                                           "pg_logical_slot_get_binary_changes",
+                                                           "pg_logical_slot_peek_changes",
+                                                           "pg_logical_slot_peek_binary_changes",
+                                                           "txid_current",
+                                                           "pg_current_xact_id",
+                                                           "setseed"});
     // Of those, the ones a writing desk may have a use for (its SQL console):
     // the database's owner, which the writing desks log in as, keeps them.
     const std::optional<std::string> keptByOwner =

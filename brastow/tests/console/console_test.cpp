@@ -674,3 +674,68 @@ TEST_F(Console, ADatabaseFileIsChosenWithItsFolder) {
     dialogs.cancelFile();
     EXPECT_EQ(console->FileGetDBPath(path, folder), E_FAIL);
 }
+
+// A read-only desk's console (started -RO1 on the office's login, and on
+// PostgreSQL a client workstation's on the reader's login) answers a query
+// and prints it as a writing desk's console does, on each database: its
+// rows stream from a cursor of the call's read-only transaction, which ends
+// once they are read. After each, no session of the database holds a
+// transaction or a lock.
+TEST_F(Console, AReadOnlyDeskAnswersAndPrintsAQueryAsAWritingDeskDoes) {
+    const char* sql = "select name, abbrv from state order by name;";
+    for (kdb::Dialect dialect : {kdb::Dialect::SQLite, kdb::Dialect::PostgreSQL}) {
+        const bool postgres = dialect == kdb::Dialect::PostgreSQL;
+        if (postgres && !testsupport::TestDatabase::postgresAvailable()) continue;
+        SCOPED_TRACE(postgres ? "PostgreSQL" : "SQLite");
+        const testsupport::TestDatabase base = testsupport::TestDatabase::fresh(dialect);
+        std::string values;
+        for (int i = 1; i <= 300; ++i) values += (i > 1 ? ", ('S" : "('S") + std::to_string(i) + "', 'XX')";
+        base.exec("insert into state (name, abbrv) values " + values);
+        struct Desk {
+            const char* what;
+            std::string connectStr;
+            bool readOnly;
+        };
+        std::vector<Desk> desks = {{"a writing desk", base.connectStr(), false},
+                                   {"started read-only", base.connectStr(), true}};
+        if (postgres && testsupport::TestDatabase::postgresReaderAvailable())
+            desks.push_back({"the reader's login", base.readOnlyConnectStr(), true});
+        std::string writingShown, writingPrinted;
+        for (const Desk& d : desks) {
+            SCOPED_TRACE(d.what);
+            frame.pBook = nullptr;
+            console.reset();
+            plat::db::setReadOnly(d.readOnly);
+            setting("ConnectStr", d.connectStr.c_str());
+            open();
+            execute(sql);
+            const std::string shown = richText();
+            testsupport::PrintedJobs printed;
+            dialogs.choosePrint();
+            EXPECT_EQ(console->bookPrint(), S_OK);
+            std::string text;
+            if (!printed.all().empty())
+                for (const auto& page : printed.last().texts)
+                    for (const auto& run : page.runs) text += run.text;
+            if (writingShown.empty()) {
+                writingShown = shown;
+                writingPrinted = text;
+                EXPECT_NE(shown.find("S299"), std::string::npos) << shown.substr(0, 400);
+                EXPECT_NE(text.find("S299"), std::string::npos);
+            } else {
+                EXPECT_EQ(shown, writingShown);
+                EXPECT_EQ(text, writingPrinted);
+            }
+            if (postgres) {
+                EXPECT_EQ(base.rows("select count(*) from pg_stat_activity a where a.datname = current_database() and "
+                                    "a.pid <> pg_backend_pid() and a.backend_type = 'client backend' and (a.state <> "
+                                    "'idle' or exists (select 1 from "
+                                    "pg_locks l where l.pid = a.pid))"),
+                          (testsupport::Rows{{"0"}}));
+            }
+        }
+        frame.pBook = nullptr;
+        console.reset();
+        plat::db::setReadOnly(false);
+    }
+}

@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -208,13 +209,26 @@ private:
     // so no setting it made outlives it and the server refuses every write;
     // endCall lets go of the locks it took for the session too, also after
     // a call in a unit.
+    // A streamed read (a select on a connection whose rows come from a
+    // server-side cursor, streamingForm) keeps its call's transaction, and
+    // with it the cursor, until its rows are read or its result is closed,
+    // cancelled or let go of (letGoOfCall); a call made meanwhile on the
+    // connection runs in that transaction, and the last read to end ends it.
     bool inUnit_ = false;
     bool callOpen_ = false;
+    bool streams_ = false;
+    std::set<const Statement*> openReads_;
     bool beginCall(DbError& error);
     void endCall();
+    void holdCall(const Statement& read);
+    void letGoOfCall(const Statement& read);
+    // What the session was given at connect (its settings), to tell at a
+    // lease's end whether it is still as new (Entry::giveBack).
+    std::string sessionAtConnect_;
     // A statement of the pool's own, past the word check; false (with
     // `error`) when it failed.
     bool ownStatement(std::string sql, DbError* error = nullptr);
+    bool ownQuery(std::string sql, std::string& answer);
     class Call {
     public:
         explicit Call(Connection& c) : c_(c) {}
@@ -492,6 +506,7 @@ private:
     void allocate();
     bool prepare(std::string_view sql);
     bool stoppedRead(std::string_view sql);
+    int closeDriverResult(const std::function<void()>& meanwhile);
     bool bindAndArm();
     bool finish(short rc);
     bool beginFailed();

@@ -300,6 +300,13 @@ struct Driver {
     // them), so the desk keeps no other desk waiting: sent at the end of each
     // call and as the connection comes back to the pool; nullptr: none.
     const char* readOnlyUnlock;
+    // A server's: what a read-only desk's session holds besides its
+    // settings' values, answered as one text after the unlock above (the
+    // statements prepared by name, channels listened to, cursors, temporary
+    // tables, the settings of the session): taken at connect and again as
+    // the connection comes back to the pool, which keeps it only when the
+    // two are the same. nullptr: none.
+    const char* readOnlySessionState;
     // A server with rights of its own: a select answering true when the
     // login may change the database (a read-only desk logs in as one that
     // may not, so the server refuses whatever reaches it); nullptr: none.
@@ -345,6 +352,7 @@ const std::vector<Driver>& drivers() {
          nullptr,
          {},
          nullptr,
+         nullptr,
          {},
          "StepAPI",
          // A streamed read (a long report, a print) looks up a holder and a
@@ -389,6 +397,13 @@ const std::vector<Driver>& drivers() {
          // of no use in a transaction of one call.
          {{"Protocol", "7.4-1"}},
          "select pg_advisory_unlock_all()",
+         // The driver's own statements (unnamed, or named by it over the
+         // protocol) are not counted: it keeps them for the connection.
+         "select (select count(*) from pg_prepared_statements where from_sql) || ' ' || "
+         "(select count(*) from pg_listening_channels()) || ' ' || (select count(*) from pg_cursors) || ' ' || "
+         "(select count(*) from pg_class where relnamespace = pg_my_temp_schema()) || ' ' || "
+         "coalesce((select string_agg(name || '=' || setting, ',' order by name) from pg_settings "
+         "where source = 'session'), '') from (select pg_advisory_unlock_all()) unlocked",
          postgresRoleMayWriteSql("current_user"),
          // A streamed read (a long report, a print) takes its rows from a
          // cursor, a block of them at a time (psqlODBC's declare and fetch),
@@ -941,7 +956,8 @@ std::unique_ptr<Connection> Entry::connect() {
     }
     std::unique_ptr<Connection> c(new Connection(h, driver));
     c->onFile_ = std::move(onFile);
-    if (driver->streamingKey && ConnectString(text).get(driver->streamingKey) == "1")
+    c->streams_ = driver->streamingKey && ConnectString(text).get(driver->streamingKey) == "1";
+    if (c->streams_)
         for (const auto& sql : driver->streamingSession) c->execute(sql);
     if (!loginAsked && !driver->loginMayWrite.empty()) {
         // A login that may change nothing (a read-only workstation's, also
@@ -1012,6 +1028,9 @@ std::unique_ptr<Connection> Entry::connect() {
                             shown.c_str());
         schemaChecked = true;
     }
+    if (c->readOnly_ && driver->readOnlySessionState &&
+        !c->ownQuery(driver->readOnlySessionState, c->sessionAtConnect_))
+        refuse("The database " + named() + " could not be opened read-only: its session could not be read.");
     c->failed_ = false;
     return c;
 }
@@ -1036,11 +1055,29 @@ void Entry::giveBack(std::unique_ptr<Connection> c) {
         // psqlODBC knows the server's transaction state: nothing is sent when none is open.
         SQLEndTran(SQL_HANDLE_DBC, c->hdbc_, SQL_ROLLBACK);
         c->callOpen_ = false;
+        c->openReads_.clear();
         // SQLite's driver ends only the transactions it began: one a
         // statement began (BEGIN) would keep its snapshot, and the WAL
         // behind it, for the connection's next lease.
         if (c->engine_ && engineInterrupt().inTransaction(c->engine_)) c->ownStatement(driver->rollback);
-        if (driver->readOnlyUnlock) c->ownStatement(driver->readOnlyUnlock);
+        if (driver->readOnlySessionState) {
+            // The next lease gets the session as it was made, or a new one:
+            // what no rollback undoes (a statement prepared by name, a
+            // cursor kept past its transaction, a channel listened to, a
+            // setting a call committed) closes the connection. The
+            // driver's own prepared statements stay, so its kept statements
+            // still run.
+            std::string state;
+            if (!c->ownQuery(driver->readOnlySessionState, state) || state != c->sessionAtConnect_) {
+                plat::diag::log(
+                    "database: a read-only connection to %s came back holding what its session did "
+                    "not hold when it was made (%s; then %s): it is closed",
+                    shown.c_str(), state.c_str(), c->sessionAtConnect_.c_str());
+                return;
+            }
+        } else if (driver->readOnlyUnlock) {
+            c->ownStatement(driver->readOnlyUnlock);
+        }
     }
     if (c && c->lost_) return drop(std::move(c));
     if (c && idle.size() < kMaxIdle) {
@@ -1147,8 +1184,38 @@ bool Connection::ownStatement(std::string sql, DbError* error) {
     return false;
 }
 
+// The first text of the first row of a statement of the pool's own (as
+// ownStatement); false when it failed or gave no row.
+bool Connection::ownQuery(std::string sql, std::string& answer) {
+    answer.clear();
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hdbc_, &h))) return false;
+    SQLRETURN rc = SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(sql.data()), static_cast<SQLINTEGER>(sql.size()));
+    bool read = SQL_SUCCEEDED(rc) && SQL_SUCCEEDED(SQLFetch(h));
+    while (read) {
+        char piece[512];
+        SQLLEN ind = 0;
+        rc = SQLGetData(h, 1, SQL_C_CHAR, piece, sizeof piece, &ind);
+        if (rc == SQL_NO_DATA) break;
+        read = SQL_SUCCEEDED(rc) && ind != SQL_NULL_DATA;
+        if (!read) break;
+        const size_t got = ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(sizeof piece) ? sizeof piece - 1
+                                                                                           : static_cast<size_t>(ind);
+        answer.append(piece, got);
+        if (rc == SQL_SUCCESS) break;
+    }
+    if (!read && !SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        const DbError failure = readError(SQL_HANDLE_STMT, h, rc);
+        if (isConnectionError(failure.sqlState)) lost_ = true;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, h);
+    return read;
+}
+
 bool Connection::beginCall(DbError& error) {
     if (!readOnly_ || inUnit_ || !driver_->readOnlyCall) return true;
+    // A streamed read keeps the transaction: this call runs in it.
+    if (callOpen_ && !openReads_.empty()) return true;
     endCall();  // one a cancelled call left to its worker
     if (!ownStatement(driver_->readOnlyCall, &error)) {
         noteFailure(error);
@@ -1165,9 +1232,19 @@ bool Connection::engineReadsMoreThanOne(const std::string& sql) const {
     return readOnly_ && engine_ && engineInterrupt().statements(engine_, sql.c_str()) > 1;
 }
 
+void Connection::holdCall(const Statement& read) {
+    if (callOpen_ && streams_) openReads_.insert(&read);
+}
+
+void Connection::letGoOfCall(const Statement& read) {
+    if (openReads_.erase(&read) && openReads_.empty()) endCall();
+}
+
 void Connection::endCall() {
-    // Not while a call left to its worker still runs: the next call ends it.
-    if (closing_ || !readOnly_) return;
+    // Not while a call left to its worker still runs (the next call ends
+    // it), nor while a watched call of the connection is at its driver (its
+    // own end ends it).
+    if (closing_ || !readOnly_ || running_) return;
     if (callOpen_) {
         // What the call locked for its session goes in its transaction, then
         // the driver rolls the transaction back (psqlODBC knows the server's
@@ -1176,9 +1253,13 @@ void Connection::endCall() {
         // transaction itself, so a ROLLBACK of ours would leave them). Where
         // the transaction was left aborted, the unlock follows the rollback.
         const bool unlocked = !driver_->readOnlyUnlock || ownStatement(driver_->readOnlyUnlock);
+        // A streamed read still reading keeps the transaction (its cursor
+        // lives in it), unless a call left it aborted.
+        if (unlocked && !openReads_.empty()) return;
         SQLEndTran(SQL_HANDLE_DBC, hdbc_, SQL_ROLLBACK);
         if (!unlocked) ownStatement(driver_->readOnlyUnlock);
         callOpen_ = false;
+        openReads_.clear();
     } else if (inUnit_ && driver_->readOnlyUnlock) {
         // A call in a read-only unit runs in the unit's transaction, which
         // goes on; its session's locks go now.

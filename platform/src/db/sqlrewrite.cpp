@@ -607,39 +607,41 @@ bool refusedWhenReadOnly(const std::vector<Token>& tokens) {
     // waiting). A name counts wherever it stands in a word, a quoted name or
     // a text: SQLite takes a text where a name stands (pragma 'query_only'),
     // and the rewrite quotes a bare alias.
-    static const char* const kNames[] = {"query_only",
-                                         "default_transaction_read_only",
-                                         "transaction_read_only",
-                                         "set_config",
-                                         "standard_conforming_strings",
-                                         "backslash_quote",
-                                         "query_to_xml",
-                                         "lo_creat",
-                                         "lo_from_bytea",
-                                         "lo_import",
-                                         "lo_export",
-                                         "lo_put",
-                                         "lo_unlink",
-                                         "lo_truncate",
-                                         "lowrite",
-                                         "pg_cancel_backend",
-                                         "pg_terminate_backend",
-                                         "pg_advisory",
-                                         "pg_try_advisory"};
+    static const char* const kNames[] = {
+        "query_only", "default_transaction_read_only", "transaction_read_only", "set_config",
+        "standard_conforming_strings", "backslash_quote", "query_to_xml", "lo_creat", "lo_from_bytea", "lo_import",
+        "lo_export", "lo_put", "lo_unlink", "lo_truncate", "lowrite", "pg_cancel_backend", "pg_terminate_backend",
+        "pg_advisory", "pg_try_advisory",
+        // What the server does outside any transaction, found in its
+        // catalogue: a message written to its log, replication slots
+        // and origins (a slot keeps the server's log files), statistics
+        // reset, the server's files, configuration, log and recovery,
+        // and index upkeep.
+        "pg_logical_", "pg_create_physical_replication_slot", "pg_create_logical_replication_slot",
+        "pg_drop_replication_slot", "pg_copy_physical_replication_slot", "pg_copy_logical_replication_slot",
+        "pg_replication_slot_advance", "pg_replication_origin_create", "pg_replication_origin_drop",
+        "pg_replication_origin_advance", "pg_replication_origin_session_", "pg_replication_origin_xact_",
+        "pg_stat_reset", "pg_reload_conf", "pg_rotate_logfile", "pg_logfile_rotate", "pg_switch_wal",
+        "pg_create_restore_point", "pg_backup_", "pg_start_backup", "pg_stop_backup", "pg_promote", "pg_wal_replay_",
+        "pg_log_backend_memory_contexts", "pg_file_write", "pg_file_rename", "pg_file_unlink", "pg_file_sync",
+        "brin_summarize", "brin_desummarize", "gin_clean_pending_list"};
     // Functions that run a text as SQL (besides the query_to_xml ones
-    // above), which no reader of the outer text can follow: a call names
-    // them as a word or a quoted name, whole.
-    static const char* const kCalls[] = {"ts_stat", "ts_rewrite"};
+    // above), which no reader of the outer text can follow; and those that
+    // change what outlives the transaction by their name alone (a
+    // transaction number taken for good, the session's random seed): a call
+    // names them as a word or a quoted name, whole.
+    static const char* const kCalls[] = {"ts_stat", "ts_rewrite", "txid_current", "pg_current_xact_id", "setseed"};
     // Statements that write the server's catalogue or storage (roles, their
     // settings and passwords, rights, statistics), take locks, or put the
     // session's settings back to the server's (RESET, DISCARD); DO runs a
     // body no reader of the text can follow; SQLite makes the file of
     // VACUUM INTO before it refuses the statement, and REINDEX writes under
-    // query_only.
-    static const char* const kStarts[] = {"reset",      "discard", "do",      "vacuum",   "analyze",  "analyse",
-                                          "reindex",    "cluster", "lock",    "alter",    "create",   "drop",
-                                          "grant",      "revoke",  "comment", "security", "reassign", "copy",
-                                          "checkpoint", "refresh", "load",    "truncate", "attach",   "detach"};
+    // query_only. PREPARE and LISTEN keep what no rollback undoes for the
+    // session, and DEALLOCATE lets go of the driver's own statements.
+    static const char* const kStarts[] = {
+        "reset",      "discard", "do",   "vacuum",   "analyze", "analyse", "reindex",  "cluster",    "lock",
+        "alter",      "create",  "drop", "grant",    "revoke",  "comment", "security", "reassign",   "copy",
+        "checkpoint", "refresh", "load", "truncate", "attach",  "detach",  "prepare",  "deallocate", "listen"};
     bool statementStarts = true;
     const Token* before = nullptr;  // the significant token before
     for (size_t i = 0; i < tokens.size(); ++i) {

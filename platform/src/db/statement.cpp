@@ -263,6 +263,7 @@ Statement::~Statement() {
         }
     }
     if (hstmt_) SQLFreeHandle(SQL_HANDLE_STMT, hstmt_);
+    connection_.letGoOfCall(*this);
 }
 
 namespace {
@@ -281,6 +282,7 @@ void Statement::noteCancelled() {
     cancelled_ = true;
     error_ = {SQL_ERROR, "HY008", 0, "The statement was cancelled."};
     connection_.noteFailure(error_);
+    connection_.letGoOfCall(*this);
 }
 
 DbError Statement::errorOf(short rc) const {
@@ -361,6 +363,7 @@ bool Statement::bindAndArm() {
     }
     SQLFreeStmt(hstmt_, SQL_CLOSE);
     SQLFreeStmt(hstmt_, SQL_RESET_PARAMS);
+    connection_.letGoOfCall(*this);  // the read before, when it was not read to its end
     for (size_t i = 0; i < params_.size(); ++i) {
         Param& p = params_[i];
         SQLPOINTER value = p.cType == SQL_C_CHAR    ? static_cast<SQLPOINTER>(p.text.data())
@@ -418,6 +421,8 @@ bool Statement::finish(short rc) {
     }
     SQLLEN rows = 0;
     if (SQL_SUCCEEDED(SQLRowCount(hstmt_, &rows)) && rows > 0) rowCount_ = rows;
+    // A streamed read's rows come from a cursor of the call's transaction.
+    if (connection_.callOpen_ && connection_.streams_ && columnCount() > 0) connection_.holdCall(*this);
     return true;
 }
 
@@ -573,6 +578,7 @@ bool Statement::fetch() {
     const SQLRETURN rc = SQLFetch(hstmt_);
     if (SQL_SUCCEEDED(rc)) return true;
     if (rc != SQL_NO_DATA) takeError(rc);
+    connection_.letGoOfCall(*this);
     return false;
 }
 
@@ -605,6 +611,7 @@ bool Statement::fetchAhead() {
         error_ = a.error;
         connection_.noteFailure(error_);
     }
+    connection_.letGoOfCall(*this);
     return false;
 }
 

@@ -350,9 +350,16 @@ void Statement::handOverClose() {
     }
     hstmt_ = nullptr;
     preparedByDriver_ = false;
+    connection_.letGoOfCall(*this);  // its end waits for the close: the next call, or the lease's end
 }
 
 int Statement::closeResult(const std::function<void()>& meanwhile) {
+    const int calls = closeDriverResult(meanwhile);
+    connection_.letGoOfCall(*this);
+    return calls;
+}
+
+int Statement::closeDriverResult(const std::function<void()>& meanwhile) {
     ahead_.reset();
     if (!meanwhile) {
         SQLFreeStmt(hstmt_, SQL_CLOSE);

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "kdb/schema.h"
 #include "platform/database.h"
@@ -650,6 +653,264 @@ std::string firstCell(Connection& c, const std::string& sql) {
 }
 
 }  // namespace
+
+// What a read-only desk's session on PostgreSQL holds, asked of the server
+// by another session (its transaction's state and its locks) and by the
+// session itself in a call of its own (statements prepared by name, cursors,
+// channels listened to, settings changed from the server's): "" when it
+// holds nothing. The pid is the session's.
+std::string sessionHolds(Connection& c, const std::string& connectStr, const std::string& pid) {
+    std::string held;
+    {
+        testsupport::AsWritingDesk writing;
+        Lease other = Pool::checkout(connectStr);
+        Statement st(other.connection());
+        std::string state, locks;
+        if (!st.execute("select coalesce(state, '?'), (select count(*) from pg_locks where pid = a.pid) from "
+                        "pg_stat_activity a where pid = " +
+                        pid) ||
+            !st.fetch() || !st.text(1, state) || !st.text(2, locks))
+            return "(no such session: " + st.error().message + ")";
+        if (state != "idle") held += "state " + state + "; ";
+        if (locks != "0") held += locks + " locks; ";
+    }
+    Statement own(c);
+    // The driver's own cursors (this read's, on a streaming connection) are
+    // those of a transaction: the state above tells one left open.
+    std::string prepared, cursors, listening, settings;
+    if (!own.execute("select (select count(*) from pg_prepared_statements where from_sql), (select count(*) from "
+                     "pg_cursors where name <> '' and name not like 'SQL\\_CUR%'), (select count(*) from "
+                     "pg_listening_channels()), "
+                     "(select count(*) from pg_settings "
+                     "where name in ('statement_timeout', 'work_mem', 'search_path') and source = 'session')") ||
+        !own.fetch() || !own.text(1, prepared) || !own.text(2, cursors) || !own.text(3, listening) ||
+        !own.text(4, settings))
+        return held + "(" + own.error().message + ")";
+    if (prepared != "0") held += prepared + " prepared; ";
+    if (cursors != "0") held += cursors + " cursors; ";
+    if (listening != "0") held += listening + " channels; ";
+    if (settings != "0") held += settings + " settings; ";
+    return held;
+}
+
+// A read whose rows the driver hands over as they are fetched (a report's,
+// a print's, the console's: streamingForm; on PostgreSQL a cursor of the
+// call's read-only transaction) reads every row at a read-only desk, on each
+// login, as a writing desk reads them: its transaction stays while it is
+// read, also across the calls made meanwhile on its connection, and ends
+// when its rows are read, its result is closed or it is let go of; then the
+// session is idle, holding no lock, cursor or prepared statement.
+TEST_P(ReadOnlyDesk, AStreamedReadKeepsItsTransactionUntilItsRowsAreReadThenHoldsNothing) {
+    TestDatabase db = fresh();
+    dbtest::fillStates(db);
+    const std::string sql = "select name from state order by stateID";
+    std::vector<std::string> written;
+    {
+        Lease lease = Pool::checkout(streamingForm(db.connectStr()));
+        Statement st(lease.connection());
+        ASSERT_TRUE(st.execute(sql)) << st.error().message;
+        std::string name;
+        while (st.fetch() && st.text(1, name)) written.push_back(name);
+    }
+    ASSERT_EQ(written.size(), 200u);
+    struct Desk {
+        const char* what;
+        std::string connectStr;
+    };
+    std::vector<Desk> desks = {{"-RO1", db.connectStr()}};
+    if (onPostgres()) desks.push_back({"the reader's login, -RO1", db.readOnlyConnectStr()});
+    enum class End { ReadWhole, Closed, LetGo, ReadAgain };
+    for (const Desk& desk : desks) {
+        SCOPED_TRACE(desk.what);
+        for (End end : {End::ReadWhole, End::Closed, End::LetGo, End::ReadAgain}) {
+            SCOPED_TRACE(static_cast<int>(end));
+            setReadOnly(true);
+            Lease lease = Pool::checkout(streamingForm(desk.connectStr));
+            Connection& c = lease.connection();
+            ASSERT_TRUE(c.readOnly());
+            const std::string pid = onPostgres() ? firstCell(c, "select pg_backend_pid()") : "";
+            std::vector<std::string> read;
+            {
+                auto st = std::make_unique<Statement>(c);
+                ASSERT_TRUE(st->execute(sql)) << st->error().message;
+                std::string name;
+                ASSERT_TRUE(st->fetch() && st->text(1, name)) << st->error().message;
+                read.push_back(name);
+                // Calls on the connection meanwhile: a read read whole, a
+                // second streamed read left open, a keyed look-up.
+                EXPECT_EQ(firstCell(c, "select count(*) from state"), "200");
+                Statement second(c);
+                ASSERT_TRUE(second.execute("select abbrv from state order by stateID")) << second.error().message;
+                ASSERT_TRUE(second.fetch() && second.text(1, name));
+                Statement& lookUp = c.prepared("select stateID from state where name = ?");
+                lookUp.bindText(1, "S7");
+                ASSERT_TRUE(lookUp.run() && lookUp.fetch() && lookUp.text(1, name)) << lookUp.error().message;
+                EXPECT_EQ(name, "7");
+                lookUp.closeResult();
+                second.closeResult();
+                for (int i = 0; i < 50 && st->fetch() && st->text(1, name); ++i) read.push_back(name);
+                switch (end) {
+                    case End::ReadWhole:
+                        while (st->fetch() && st->text(1, name)) read.push_back(name);
+                        EXPECT_TRUE(st->error().message.empty()) << st->error().message;
+                        EXPECT_EQ(read, written);
+                        break;
+                    case End::Closed:
+                        st->closeResult();
+                        break;
+                    case End::LetGo:
+                        st.reset();
+                        break;
+                    case End::ReadAgain:
+                        ASSERT_TRUE(st->execute(sql)) << st->error().message;
+                        read.clear();
+                        while (st->fetch() && st->text(1, name)) read.push_back(name);
+                        EXPECT_EQ(read, written);
+                        break;
+                }
+                if (onPostgres()) {
+                    EXPECT_EQ(sessionHolds(c, db.connectStr(), pid), "");
+                }
+            }
+            if (onPostgres()) {
+                EXPECT_EQ(sessionHolds(c, db.connectStr(), pid), "") << "once every statement is let go of";
+            }
+            setReadOnly(false);
+        }
+    }
+}
+
+// Nothing a read-only desk runs on PostgreSQL leaves the server changed or
+// the session holding anything: what the server does outside a transaction
+// (found in its catalogue among the functions every login may run: a
+// message written to its log, replication slots, a transaction number taken
+// for good, the session's random seed; and what only a login that may do
+// everything runs: statistics reset, the server's configuration and log)
+// and what a session keeps past a rollback (a statement prepared by name, a
+// cursor kept, a channel listened to). On each login the word check refuses
+// each form; on the reader's the server refuses those whose right was taken
+// from it, also with the check out of the way. After the call (the lease
+// still held) and after the lease the session holds nothing, and no slot is
+// left; a statement prepared with the check out of the way goes with the
+// lease, whose connection comes back as new, and the driver's own statements
+// prepared on it still run.
+TEST(ReadOnlyLogin, NothingADeskRunsOutlivesItsCallOrItsLease) {
+    if (!TestDatabase::postgresReaderAvailable()) GTEST_SKIP() << "no PostgreSQL cluster with a read-only login";
+    TestDatabase db = TestDatabase::fresh(kdb::Dialect::PostgreSQL);
+    const std::string reader = db.readOnlyConnectStr();
+    struct Form {
+        std::string sql;
+        bool rightsWall;  // the reader's login may not run it
+        bool refused;     // by the word check
+    };
+    const Form forms[] = {
+        {"select pg_logical_emit_message('f', 'kestrane', 'x')", true, true},
+        {"select pg_logical_emit_message('t', 'kestrane', 'x'::bytea)", true, true},
+        {"select \"pg_logical_emit_message\"('f', 'kestrane', 'x')", true, true},
+        {"select * from pg_catalog.pg_logical_emit_message('f', 'kestrane', 'x')", true, true},
+        {"select U&\"pg_logical\\005Femit_message\"('f', 'kestrane', 'x')", true, true},
+        {"select pg_create_physical_replication_slot('kestrane_desk')", true, true},
+        {"select pg_create_physical_replication_slot('kestrane_desk', 't', 'f')", true, true},
+        {"select * from pg_create_logical_replication_slot('kestrane_desk', 'test_decoding')", true, true},
+        {"select pg_drop_replication_slot('kestrane_desk')", true, true},
+        {"select pg_replication_slot_advance('kestrane_desk', '0/0')", true, true},
+        {"select txid_current()", true, true},
+        {"select pg_current_xact_id()", true, true},
+        {"select setseed(0.5)", true, true},
+        {"select pg_stat_reset()", true, true},
+        {"select pg_stat_reset_shared('bgwriter')", true, true},
+        {"select pg_reload_conf()", true, true},
+        {"select pg_rotate_logfile()", true, true},
+        {"select pg_switch_wal()", true, true},
+        {"select pg_replication_origin_create('kestrane_desk')", true, true},
+        {"select pg_log_backend_memory_contexts(pg_backend_pid())", true, true},
+        {"prepare kestrane_x as select 1", false, true},
+        {"PREPARE kestrane_x (int) AS SELECT $1", false, true},
+        {"deallocate all", false, true},
+        {"listen kestrane_channel", false, true},
+        // Undone with the call's transaction, on every login.
+        {"declare kestrane_c cursor with hold for select 1", false, false},
+        {"set statement_timeout = 1", false, false},
+        {"set search_path = nowhere", false, false},
+        {"select pg_notify('kestrane_channel', 'x')", false, false},
+    };
+    struct Desk {
+        const char* what;
+        std::string connectStr;
+        bool readOnlySwitch;
+        bool rightsWall;  // the login's rights refuse the walled forms
+    };
+    const Desk desks[] = {{"the reader's login, -RO1", reader, true, true},
+                          {"the reader's login, -RO0", reader, false, true},
+                          {"a login that may do everything, -RO1", db.connectStr(), true, false}};
+    auto noSlot = [&] {
+        testsupport::AsWritingDesk writing;
+        EXPECT_EQ(db.rows("select count(*) from pg_replication_slots"), (testsupport::Rows{{"0"}}));
+        EXPECT_EQ(db.rows("select count(*) from pg_replication_origin"), (testsupport::Rows{{"0"}}));
+    };
+    const std::string lookUpSql = "select abbrv from state where name = ?";
+    auto run = [&](const Desk& desk, const Form& form, bool checked) {
+        setReadOnly(desk.readOnlySwitch);
+        {
+            Lease lease = Pool::checkout(desk.connectStr);
+            Connection& c = lease.connection();
+            ASSERT_TRUE(c.readOnly());
+            const std::string pid = firstCell(c, "select pg_backend_pid()");
+            // A statement the driver keeps prepared on the server.
+            Statement& lookUp = c.prepared(lookUpSql);
+            lookUp.bindText(1, "none");
+            EXPECT_TRUE(lookUp.run()) << lookUp.error().message;
+            lookUp.closeResult();
+            plat::db::faults::passWordCheck(!checked);
+            Statement st(c);
+            const bool ran = st.execute(form.sql);
+            plat::db::faults::passWordCheck(false);
+            if (checked ? form.refused : (form.rightsWall && desk.rightsWall)) {
+                EXPECT_FALSE(ran);
+                EXPECT_EQ(st.error().message, kReadOnlyRefusal);
+            }
+            st.closeResult();
+            const bool keptByTheSession = !checked && form.sql.rfind("select", 0) != 0 && form.refused;
+            if (!keptByTheSession) {
+                EXPECT_EQ(sessionHolds(c, db.connectStr(), pid), "") << "after the call";
+            }
+        }
+        setReadOnly(desk.readOnlySwitch);
+        Lease next = Pool::checkout(desk.connectStr);
+        Connection& c = next.connection();
+        EXPECT_EQ(sessionHolds(c, db.connectStr(), firstCell(c, "select pg_backend_pid()")), "") << "after the lease";
+        Statement& lookUp = c.prepared(lookUpSql);
+        lookUp.bindText(1, "none");
+        EXPECT_TRUE(lookUp.run()) << lookUp.error().message;
+        lookUp.closeResult();
+        noSlot();
+    };
+    for (const Desk& desk : desks) {
+        SCOPED_TRACE(desk.what);
+        for (const Form& form : forms) {
+            SCOPED_TRACE(form.sql);
+            run(desk, form, true);
+            // With the check out of the way: where the login's rights are the
+            // wall, and the forms a session keeps, which its lease ends.
+            const bool sessionForm = form.sql.rfind("select", 0) != 0 && form.sql.rfind("deallocate", 0) != 0;
+            if ((form.rightsWall && desk.rightsWall) || sessionForm) {
+                SCOPED_TRACE("the word check out of the way");
+                run(desk, form, false);
+            }
+        }
+    }
+    setReadOnly(false);
+    // The reader's rights: none of these functions, in any overload.
+    EXPECT_EQ(db.rows("select p.oid::regprocedure::text from pg_proc p where p.proname in "
+                      "('pg_logical_emit_message', 'pg_create_physical_replication_slot', "
+                      "'pg_create_logical_replication_slot', 'pg_drop_replication_slot', "
+                      "'pg_replication_slot_advance', 'pg_copy_logical_replication_slot', "
+                      "'pg_copy_physical_replication_slot', 'pg_logical_slot_get_changes', "
+                      "'pg_logical_slot_peek_changes', 'txid_current', 'pg_current_xact_id', 'setseed') and "
+                      "has_function_privilege('" +
+                      std::string(std::getenv("KESTRANE_PG_READER")) + "', p.oid, 'EXECUTE')"),
+              testsupport::Rows{});
+}
 
 // No lock a read-only desk's call takes for its session outlives the call
 // (the server keeps a session's advisory locks past the transaction that

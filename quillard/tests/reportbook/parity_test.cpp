@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bookpageassessment.h"
@@ -26,6 +28,7 @@
 #include "brastow/bookrichedit.h"
 #include "databook.h"
 #include "parity.h"
+#include "platform/dbconnection.h"
 #include "platform/mfc.h"
 #include "platform/paths.h"
 #include "quillard/quillardreport.h"
@@ -74,13 +77,21 @@ bool isCalendar(HWND, const char* kind) {
     return !std::strcmp(kind, "SysMonthCal32") || !std::strcmp(kind, "SysDateTimePick32");
 }
 
+// Whose desk walks: one that writes, one started read-only (-RO1) on the
+// same login, and on PostgreSQL one on the reader's login (a client
+// workstation's), read-only too.
+enum class Desk { Writing, ReadOnly, Reader };
+
 class Walk {
 public:
-    Walk(kdb::Dialect dialect, TestDesktop& desk) : desk_(desk), db_(quillardtest::parity::districtOn(dialect)) {
+    Walk(kdb::Dialect dialect, TestDesktop& desk, Desk as = Desk::Writing)
+        : desk_(desk), db_(quillardtest::parity::districtOn(dialect)) {
         // A delivery on the day the test clock stands at, which the Reports
         // page's calendars show when its volumes are asked for.
         quillardtest::District(db_, quillardtest::District::kEmpty).volume(2, 1, 7.25, "2026-01-07 12:00:00", "today");
-        data_ = std::make_unique<quillardtest::DataBook>(db_);
+        plat::db::setReadOnly(as != Desk::Writing);
+        data_ =
+            std::make_unique<quillardtest::DataBook>(as == Desk::Reader ? db_.readOnlyConnectStr() : db_.connectStr());
         EXPECT_TRUE(
             frame_.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1120, 760), nullptr, 0));
         LONG hr = S_OK;
@@ -95,6 +106,22 @@ public:
         report_.reset();
         data_.reset();
         if (frame_.GetSafeHwnd()) frame_.DestroyWindow();
+        plat::db::setReadOnly(false);
+    }
+
+    // PostgreSQL: what the client sessions of the walk's database (not the
+    // server's own workers, autovacuum's) hold between two
+    // presses (a transaction open, a lock), as the server shows them; "" for
+    // nothing. Asked on a session of the test's own.
+    std::string serverHolds() const {
+        if (db_.dialect() != kdb::Dialect::PostgreSQL) return "";
+        std::string held;
+        for (const auto& row :
+             db_.rows("select a.pid, a.state, (select count(*) from pg_locks l where l.pid = a.pid) from "
+                      "pg_stat_activity a where a.datname = current_database() and a.pid <> pg_backend_pid() and "
+                      "a.backend_type = 'client backend'"))
+            if (row[1] != "idle" || row[2] != "0") held += row[0] + ": " + row[1] + ", " + row[2] + " locks; ";
+        return held;
     }
 
     Shown run() {
@@ -146,6 +173,7 @@ private:
             const std::string text = resultText();
             noteReports(as + caption, text);
             shown_.emplace_back(as + caption, said + seen_ + text);
+            EXPECT_EQ(serverHolds(), "") << as + caption;
         }
     }
     void page(const char* caption, const std::string& as) {
@@ -343,6 +371,39 @@ TEST(ReportParity, EveryReportShowsTheSameOnBothDatabases) {
         for (const auto& [dialect, ids] : printed)
             EXPECT_TRUE(ids.count(r.id)) << "report " << r.id << " was not printed on "
                                          << (dialect == kdb::Dialect::SQLite ? "SQLite" : "PostgreSQL");
+    }
+}
+
+// A read-only desk (a client workstation's, started -RO1) reads every
+// report as a writing desk reads it: the same walk on each database, from a
+// desk started read-only on the same login and, on PostgreSQL, from one on
+// the reader's login, shows the writing desk's texts byte for byte, and
+// between the presses no session of the database holds a transaction or a
+// lock (a report's rows stream from a cursor of its call's transaction).
+// No trace is scoped here: what a press said (a box's complaint) holds it.
+TEST(ReportParity, EveryReportShowsTheSameAtAReadOnlyDesk) {
+    TestDesktop desk;
+    for (kdb::Dialect dialect : {kdb::Dialect::SQLite, kdb::Dialect::PostgreSQL}) {
+        const bool postgres = dialect == kdb::Dialect::PostgreSQL;
+        if (postgres && !TestDatabase::postgresAvailable()) continue;
+        const char* on = postgres ? "PostgreSQL" : "SQLite";
+        Shown writing;
+        std::set<LONG> printed;
+        {
+            Walk walk(dialect, desk);
+            writing = walk.run();
+            printed = walk.printed();
+        }
+        std::vector<std::pair<Desk, std::string>> desks = {{Desk::ReadOnly, "started read-only"}};
+        if (postgres && TestDatabase::postgresReaderAvailable()) desks.push_back({Desk::Reader, "the reader's login"});
+        for (const auto& [as, what] : desks) {
+            Walk walk(dialect, desk, as);
+            const Shown shown = walk.run();
+            EXPECT_EQ(walk.printed(), printed);
+            const std::string label = std::string(on) + ", a writing desk against a desk " + what;
+            quillardtest::parity::expectSame(writing, shown, label.c_str());
+        }
+        std::cout << on << ": " << writing.size() << " cases, " << printed.size() << " reports compared\n";
     }
 }
 

@@ -15,8 +15,10 @@ testsupport::TestDatabase freshDatabase(kdb::Dialect dialect) {
     return db;
 }
 
-DataBook::DataBook(const testsupport::TestDatabase& db) {
-    QuillardApp.writeProfileString("ConnectStr", db.connectStr().c_str());
+DataBook::DataBook(const testsupport::TestDatabase& db) : DataBook(db.connectStr()) {}
+
+DataBook::DataBook(const std::string& connectStr) {
+    QuillardApp.writeProfileString("ConnectStr", connectStr.c_str());
     // As wide as the program's main window: every tab of the book in view.
     EXPECT_TRUE(frame_.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1120, 760), nullptr, 0));
     book_ = std::make_unique<quillardbook>(&frame_, kBookId, &result_);

@@ -29,6 +29,9 @@ public:
 
     // Stores the database's connect string as "ConnectStr" and builds the book.
     explicit DataBook(const testsupport::TestDatabase& db);
+    // The same with the connect string a workstation's profile stores (a
+    // read-only one's: TestDatabase::readOnlyConnectStr).
+    explicit DataBook(const std::string& connectStr);
     ~DataBook();
     DataBook(const DataBook&) = delete;
     DataBook& operator=(const DataBook&) = delete;
