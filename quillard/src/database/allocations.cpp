@@ -40,7 +40,8 @@ CString floorText(double value, int places) {
 // until that unit has ended, so another desk never waits on the write lock
 // for them.
 void pause(kestraneCDatabase& d) {
-    plat::db::afterUnit(d.m_strConnect.GetString(), [window = quillard::transfers::bookWindow(d)] { storedPause(1500, window); });
+    plat::db::afterUnit(d.m_strConnect.GetString(),
+                        [window = quillard::transfers::bookWindow(d)] { storedPause(1500, window); });
 }
 
 void logError(kestraneCDatabase& d, const CString& entry) {

@@ -80,8 +80,7 @@ void bookpageOrderMeterReset::OnOK() {
         if (m_pDatabase) {
             // Each meter's reset row pauses after its write.
             const StoredPress stored(GetSafeHwnd());
-            n = m_pDatabase->bookpageMetersResetMeters("select distinct watergateID from watermeterreadings",
-                                                       m_dValue);
+            n = m_pDatabase->bookpageMetersResetMeters("select distinct watergateID from watermeterreadings", m_dValue);
         }
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
         if (n <= 0)

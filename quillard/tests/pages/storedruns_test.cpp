@@ -21,7 +21,6 @@ using StoredRuns = MeterPageTest;
 using Certificates = bookpageWaterCertificate;
 using Inventories = bookpageWaterCertificateInventory;
 
-
 bool holds(const Rows& rows, const std::string& text) {
     return std::any_of(rows.begin(), rows.end(), [&](const std::vector<std::string>& row) {
         return std::find(row.begin(), row.end(), text) != row.end();
@@ -44,8 +43,8 @@ TEST_P(StoredRuns, EachPressThatPausesAnswersThroughItAndShowsRunningFromASecond
            "watersharecategoryID, amtShares, amtVal, active, watercertificateIDSplitFrom, watercertificateIDCombineTo",
            n(baker) + ", -1, '2025-04-01 00:00:00', '2025-04-01 00:00:00', 'B-1', 'Primary', " +
                text("select watersourceID from WaterSourceType where watersourcetypeID = " + n(north)) + ", " +
-               text("select watertypeID from WaterSourceType where watersourcetypeID = " + n(north)) + ", " +
-               n(upper) + ", 10, 500, 1, -1, -1");
+               text("select watertypeID from WaterSourceType where watersourcetypeID = " + n(north)) + ", " + n(upper) +
+               ", 10, 500, 1, -1, -1");
     const auto inventories = [&] { return count("select count(*) from watercertificateinventory"); };
     Dialog meter = meterPage();
     chooseMeter(meter, "Gate 7");
@@ -89,8 +88,7 @@ TEST_P(StoredRuns, EachPressThatPausesAnswersThroughItAndShowsRunningFromASecond
              meter.select(Page::kReadings, "07-15-26");
              desk.answer(IDYES);
          },
-         [&] { meter.click(Page::kDeleteOrders); },
-         [&] { return count("select count(*) from WaterOrder") == 0; }},
+         [&] { meter.click(Page::kDeleteOrders); }, [&] { return count("select count(*) from WaterOrder") == 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,8 +106,7 @@ TEST_P(StoredRuns, EachPressThatPausesAnswersThroughItAndShowsRunningFromASecond
             }
         EXPECT_TRUE(c.listed());
         for (const testsupport::RunBox& box : seen.boxes)
-            if (box.caption != "Are you sure ?")
-                ADD_FAILURE() << box.caption << ": " << box.text;
+            if (box.caption != "Are you sure ?") ADD_FAILURE() << box.caption << ": " << box.text;
         desk.clearBoxes();
         EXPECT_TRUE(IsWindowEnabled(GetAncestor(meter.hwnd(), GA_ROOT)));
     }
