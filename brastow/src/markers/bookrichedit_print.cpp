@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "brastow/bookrichedit.h"
+#include "brastow/runprogress.h"
 #include "platform/clock.h"
 
 namespace {
@@ -32,7 +33,7 @@ LONG bookRichEdit::bookpagePrint() {
         m_bPrintCancelled = TRUE;  // cancelled, or the printer would not take it
         return E_FAIL;
     }
-    Sleep(1500);  // lets the spooler take the job before a next run starts
+    storedPause(1500, GetSafeHwnd());  // lets the spooler take the job before a next run starts
     return S_OK;
 }
 
@@ -208,7 +209,7 @@ BOOL bookRichEdit::printFedEnd(BOOL complete) {
     m_fedJob.reset();
     m_nPagesGone = 0;
     m_bPrintCancelled = printed ? FALSE : TRUE;
-    if (printed) Sleep(1500);  // as after every print of the view
+    if (printed) storedPause(1500, GetSafeHwnd());  // as after every print of the view
     return printed ? TRUE : FALSE;
 }
 

@@ -91,9 +91,7 @@ int RunSeen::shown() const {
     return n;
 }
 
-std::vector<std::string> RunSeen::faults() const {
-    std::vector<std::string> out;
-    const auto at = [](int64_t ms) { return std::to_string(ms) + " ms"; };
+std::vector<RunSeen::Still> RunSeen::stills() const {
     // The moments the window answered: its looks and its boxes (a box is
     // answering from when it comes up until it is answered).
     struct Answering {
@@ -106,17 +104,35 @@ std::vector<std::string> RunSeen::faults() const {
     for (const RunBox& b : boxes) answering.push_back({b.at, b.closed, "the box \"" + b.caption + "\""});
     std::stable_sort(answering.begin(), answering.end(),
                      [](const Answering& a, const Answering& b) { return a.from < b.from; });
+    std::vector<Still> out;
     int64_t before = 0;
     std::string then = "the press";
     for (const Answering& a : answering) {
-        if (a.from - before > RunWatch::kStillMillis)
-            out.push_back("the window sat still from " + at(before) + " to " + at(a.from) + " (after " + then +
-                          ", before " + a.what + ")");
+        if (a.from > before) out.push_back({before, a.from, then, a.what});
         before = std::max(before, a.to);
         then = a.what;
     }
-    if (lasted - before > RunWatch::kStillMillis)
-        out.push_back("the window sat still from " + at(before) + " to the end of the press at " + at(lasted));
+    if (lasted > before) out.push_back({before, lasted, then, ""});
+    return out;
+}
+
+int64_t RunSeen::longestStill() const {
+    int64_t longest = 0;
+    for (const Still& s : stills()) longest = std::max(longest, s.to - s.from);
+    return longest;
+}
+
+std::vector<std::string> RunSeen::faults() const {
+    std::vector<std::string> out;
+    const auto at = [](int64_t ms) { return std::to_string(ms) + " ms"; };
+    for (const Still& s : stills()) {
+        if (s.to - s.from <= RunWatch::kStillMillis) continue;
+        if (s.before.empty())
+            out.push_back("the window sat still from " + at(s.from) + " to the end of the press at " + at(s.to));
+        else
+            out.push_back("the window sat still from " + at(s.from) + " to " + at(s.to) + " (after " + s.after +
+                          ", before " + s.before + ")");
+    }
     // Running is up from a second after the press, or after the last box
     // answered (the clerk's time is not the run's), until it goes.
     bool soon = false;  // said once

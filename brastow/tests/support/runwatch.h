@@ -40,6 +40,15 @@ struct RunSeen {
     std::string clickedAt;  // what Running said then
     // Looks where Running was up.
     int shown() const;
+    // The stretches of the clock with no look (the time in a box not
+    // counted), from the press to its end; what came before and after each
+    // (after the last: "").
+    struct Still {
+        int64_t from = 0, to = 0;
+        std::string after, before;
+    };
+    std::vector<Still> stills() const;
+    int64_t longestStill() const;
     // What a person would have seen wrong: Running not up at a look a second
     // into the run (its time counted from the last box answered), up sooner,
     // up under a box, another window in front of it, the window still for

@@ -8,6 +8,7 @@
 // stored, a history copy that is refused or a select that does not run rolls
 // back every inventory the operation changed, and the log says so.
 #include "brastow/book.h"
+#include "brastow/runprogress.h"
 #include "detail.h"
 #include "platform/afterunit.h"
 #include "platform/clock.h"
@@ -17,6 +18,7 @@
 #include "quillard/kestranewatersourcetype.h"
 #include "quillard/kestranewatertypeuser.h"
 #include "quillard/rounding.h"
+#include "transfers.h"
 
 using quillard::detail::openSnapshot;
 using quillard::detail::withNumber;
@@ -38,7 +40,8 @@ CString floorText(double value, int places) {
 // until that unit has ended, so another desk never waits on the write lock
 // for them.
 void pause(kestraneCDatabase& d) {
-    plat::db::afterUnit(d.m_strConnect.GetString(), [] { Sleep(1500); });
+    plat::db::afterUnit(d.m_strConnect.GetString(),
+                        [window = quillard::transfers::bookWindow(d)] { storedPause(1500, window); });
 }
 
 void logError(kestraneCDatabase& d, const CString& entry) {

@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "brastow/book.h"
+#include "brastow/runprogress.h"
 #include "meters.h"
 #include "platform/dbconnection.h"
 #include "platform/clock.h"
@@ -141,7 +142,7 @@ LONG debit(kestraneCDatabase& d, const DebitPath& path, LONG id, const _MeterInv
         record(entry, path.code, path.notUpdated);
         return path.code;
     }
-    Sleep(500);
+    storedPause(500, bookWindow(d));
     if (left < 0.0) {
         CString line;
         line.Format("Over-drawn by a meter order: %s : %d, new inventory : ", path.kind, static_cast<int>(id));
@@ -168,7 +169,7 @@ LONG credit(kestraneCDatabase& d, const CString& sql, const _MeterInventoryItem&
     const double raised = rounded(d, set.waterAcreFt + rounded(d, item.disbursed));
     const double ceiling = rounded(d, quillard::dbSharesToAcreFt(rounded(d, set.waterShares), allocation));
     if (!writeAcreFt(set, rounded(d, std::min(raised, ceiling)), when)) return E_FAIL;
-    Sleep(500);
+    storedPause(500, bookWindow(d));
     return 0;
 }
 
@@ -280,7 +281,7 @@ LONG kestraneCDatabase::WaterMeterOrderUpdate(_MeterInventoryOrder* order, CTime
                 entry->result = 0;
                 entry->waterorderID = row.waterorderID;
             }
-            Sleep(500);
+            storedPause(500, bookWindow(*this));
         } else {
             result = kOrder;
             const CString failed = add ? "Add Order failed." : "Updating Order failed.";
@@ -340,7 +341,7 @@ LONG kestraneCDatabase::bookpageMeterReadingDisbursementCreateOrders(_MeterInven
         result = E_FAIL;
     }
     if (result != 0) entry->waterorderID = -1;
-    Sleep(500);
+    storedPause(500, bookWindow(*this));
     return result;
 }
 
@@ -372,7 +373,7 @@ LONG kestraneCDatabase::InventoryMeterOrderAddInventory(_MeterInventoryOrder* or
     const double ceiling = rounded(*this, shares * allocation);
     if (raised != 0.0 && ceiling != 0.0 && ceiling < raised) raised = ceiling;
     const LONG written = InventoryUpdateInventory(item.inventoryID, rounded(*this, raised));
-    if (written == 0) Sleep(500);
+    if (written == 0) storedPause(500, bookWindow(*this));
     return written;
 }
 
@@ -449,7 +450,7 @@ LONG kestraneCDatabase::PutWaterMeterOrders(_MeterInventoryOrder* order, CTime w
             }
         }
         set->Close();
-        Sleep(500);
+        storedPause(500, bookWindow(*this));
     }
     return written;
 }

@@ -10,6 +10,7 @@
 
 #include "brastow/booklistsql.h"
 #include "brastow/booknumber.h"
+#include "brastow/runprogress.h"
 #include "meters.h"
 #include "platform/sqlrewrite.h"
 #include "platform/clock.h"
@@ -261,7 +262,7 @@ LONG kestraneCDatabase::MetersResetMeter(LONG watergateID, double reading, CTime
             row.updt_dt = updated;
             if (row.Update()) {
                 result = 0;
-                Sleep(100);
+                storedPause(100, bookWindow(*this));
             }
         } catch (const CException& e) {
             plat::diag::log("data: the reset row of meter %d was not written: %s", watergateID, e.what());

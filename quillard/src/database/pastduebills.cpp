@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "billing.h"
+#include "brastow/runprogress.h"
 #include "platform/clock.h"
 #include "platform/winapi.h"
 #include "quillard/kestranecdatabase.h"
@@ -127,7 +128,7 @@ LONG SQLGenPastDueWaterBilling::AddAssessmentInd(double amount) {
         ", " + cdate(CTime::GetCurrentTime()) + " )";
     LONG key = -1;
     const LONG result = write(*m_pDatabase, sql, &key);
-    Sleep(50);
+    storedPause(50, quillard::transfers::bookWindow(*m_pDatabase));
     if (result == S_OK) m_lAssessmentIndID = key;
     return result == S_OK ? 0 : result;
 }
@@ -141,6 +142,6 @@ LONG SQLGenPastDueWaterBilling::AddBilling(double amount) {
         quillard::markerText(quillard::kPastDueRow) + ", 'PSTDU', " + cdate(m_tDateDue) + ", 'None', " +
         twoDecimals(m_dPastDuePrcnt) + " )";
     const LONG result = write(*m_pDatabase, sql);
-    Sleep(50);
+    storedPause(50, quillard::transfers::bookWindow(*m_pDatabase));
     return result == S_OK ? 0 : result;
 }

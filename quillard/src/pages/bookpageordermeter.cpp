@@ -292,7 +292,12 @@ void bookpageOrderMeter::bookpageDeleteMeterOrders(LONG readingID) {
     kestraneCDatabase* d = db();
     if (readingID <= 0 || !d) return;
     setCursor(IDC_WAIT);
-    const CString kept = d->bookpageWaterMeterDeleteOrders(readingID);
+    CString kept;
+    {
+        // Each order's credit back pauses after its write.
+        const StoredPress stored(m_hDlg);
+        kept = d->bookpageWaterMeterDeleteOrders(readingID);
+    }
     setCursor(IDC_ARROW);
     if (!kept.IsEmpty()) MessageBox(m_hDlg, kept, "Delete Anomaly", MB_OK);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bookpageordermeter.h"
+#include "brastow/runprogress.h"
 #include "platform/clock.h"
 #include "platform/number.h"
 #include "platform/winapi.h"
@@ -75,9 +76,12 @@ void bookpageOrderMeterReset::OnOK() {
                                   "Reset Meters", MB_YESNO);
     if (answer == IDYES) {
         SetCursor(LoadCursor(nullptr, IDC_WAIT));
-        const LONG n = m_pDatabase ? m_pDatabase->bookpageMetersResetMeters(
-                                         "select distinct watergateID from watermeterreadings", m_dValue)
-                                   : 0;
+        LONG n = 0;
+        if (m_pDatabase) {
+            // Each meter's reset row pauses after its write.
+            const StoredPress stored(GetSafeHwnd());
+            n = m_pDatabase->bookpageMetersResetMeters("select distinct watergateID from watermeterreadings", m_dValue);
+        }
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
         if (n <= 0)
             MessageBox(
@@ -137,7 +141,7 @@ void bookpageOrderMeterResetDelete::OnOK() {
     if (m_lResetID != 0 && m_pDatabase) {
         CString kept;
         m_pDatabase->MetersResetMeterDelete(m_lResetID, &kept);
-        Sleep(500);
+        storedPause(500, GetSafeHwnd());
         if (!kept.IsEmpty())
             MessageBox(
                 "You requested to delete the selected Meter Reset.\n\n"

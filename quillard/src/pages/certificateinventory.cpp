@@ -462,6 +462,8 @@ void bookpageWaterCertificateInventory::bookpageCListOnClick(LONG row) {
 
 LONG bookpageWaterCertificateInventory::bookpageAdd(_WaterCertificateInventory* r) {
     if (!r || !m_pDatabase || !m_hDlg) return E_FAIL;
+    // From the pause after the store until the list holds the change.
+    const StoredPress press(m_hDlg);
     // Add makes a new inventory; a stored one is changed by Save.
     if (r->watercertificateinventoryID > 0 || m_certificate.watercertificateID <= 0) return E_FAIL;
     bookpageFieldsGet(r);
@@ -507,6 +509,8 @@ LONG bookpageWaterCertificateInventory::bookpageAdd(_WaterCertificateInventory* 
 
 LONG bookpageWaterCertificateInventory::bookpageSave(_WaterCertificateInventory* r) {
     if (!r || !m_pDatabase || !m_hDlg) return E_FAIL;
+    // From the pause after the store until the list holds the change.
+    const StoredPress press(m_hDlg);
     bookpageFieldsGet(r);
     if (r->watercertificateID <= 0 || r->watercertificateinventoryID <= 0) return 0;
     double shares = 0.0;
@@ -587,13 +591,15 @@ LONG bookpageWaterCertificateInventory::bookpageSave(_WaterCertificateInventory*
 
 LONG bookpageWaterCertificateInventory::bookpageDelete(_WaterCertificateInventory* r) {
     if (!r || !m_pDatabase || r->watercertificateID <= 0 || r->watertypeuserID <= 0) return E_FAIL;
+    // From the pause after the store until the list holds the change.
+    const StoredPress press(m_hDlg);
     setCursor(IDC_WAIT);
     _WaterCertificateInventory w = *r;
     const LONG hr = m_pDatabase->wciDelete(&w);
     if (hr == S_OK) {
         m_pDatabase->wcGet(&m_certificate);
         *r = w;
-        Sleep(1500);
+        storedPause(1500);
         if (m_pList) {
             m_pList->SetCurSel(-1);
             m_pDatabase->wciShowFind(&m_certificate, m_pList.get());

@@ -804,11 +804,15 @@ void OrderMeterVolumeDisbursement::OnButtonDeleteorders() {
                    MB_YESNO) != IDYES)
         return;
     Cursor cursor;
+    // Each order's credit back pauses after its write: Running from a
+    // second after the press until the lists hold the change.
+    StoredPress stored(GetSafeHwnd());
     const CString kept = m_pDatabase->bookpageWaterMeterDeleteOrders(m_lReading);
     if (kept.IsEmpty()) {
         CheckDlgButton(kShowExisting, BST_UNCHECKED);
         OnCheckShowexistingorders();
     } else {
+        stored.end();
         MessageBox(kept, "Delete Anomaly", MB_OK);
         // The orders it could delete are gone: the ones kept are shown.
         OnCheckShowexistingorders();

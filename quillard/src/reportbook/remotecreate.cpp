@@ -7,6 +7,7 @@
 
 #include "brastow/booknumber.h"
 #include "brastow/pagecontrols.h"
+#include "brastow/runprogress.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -678,7 +679,7 @@ void remoteCreate::remoteExport() {
         waitCursor(false);
         MessageBox(path + "\n\n" + "Remote Export file successfully created.\n", "Remote Export", MB_OK);
         waitCursor(true);
-        Sleep(1500);
+        storedPause(1500, GetSafeHwnd());
         waitCursor(false);
         remoteConfigSelect();
     } else {

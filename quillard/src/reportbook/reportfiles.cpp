@@ -64,6 +64,7 @@ constexpr EarlierText kEarlier[] = {
     {"VantorelListCategory.sql", 0x4d276088c1a3bfd0ULL},
     {"VantorelListCategory.sql", 0x133e3cf8f911ef30ULL},
     {"VantorelListCategory.sql", 0x82153a79ba561367ULL},
+    {"VantorelListCategory.sql", 0x057cc71bd34fca7dULL},
     {"VantorelListCategoryNone.sql", 0x6cda9122d52b1b97ULL},
     {"VantorelListCategoryNone.sql", 0x64985ea768ada0a5ULL},
     {"VantorelListInvalidOrders.sql", 0xf298cf47612a4953ULL},

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "bookpagewatercertificate.h"
 #include "brastow/runprogress.h"
+#include "certificateinventory.h"
 #include "meterpagefixture.h"
 #include "runwatch.h"
 
@@ -16,6 +18,8 @@ using namespace metertest;
 namespace {
 
 using StoredRuns = MeterPageTest;
+using Certificates = bookpageWaterCertificate;
+using Inventories = bookpageWaterCertificateInventory;
 
 bool holds(const Rows& rows, const std::string& text) {
     return std::any_of(rows.begin(), rows.end(), [&](const std::vector<std::string>& row) {
@@ -25,11 +29,26 @@ bool holds(const Rows& rows, const std::string& text) {
 
 }  // namespace
 
-TEST_P(StoredRuns, EachStoreShowsRunningFromASecondUntilItsListHoldsTheChange) {
+TEST_P(StoredRuns, EachPressThatPausesAnswersThroughItAndShowsRunningFromASecondUntilItsListHoldsTheChange) {
     reading(gate7, 400, 40, "2026-06-01 00:00:00", "2026-06-15 15:00:00");
+    // Two orders from a reading of Gate 8.
+    const LONG drawn = holding(30);
+    const LONG ordered = reading(gate8, 300, 60, "2026-07-01 00:00:00", "2026-07-15 15:00:00");
+    meterOrder(ordered, drawn, 20);
+    meterOrder(ordered, drawn, 10);
+    // Baker's certificate of 10 shares of North Canal's water.
+    const LONG upper = insert("WaterShareCategory", "watersharecategoryID", "name, abbrv", "'Upper', 'UP'");
+    insert("watercertificate", "watercertificateID",
+           "userIDTo, userIDFrom, dtTo, dtFrom, certificateName, certificateType, watersourceID, watertypeID, "
+           "watersharecategoryID, amtShares, amtVal, active, watercertificateIDSplitFrom, watercertificateIDCombineTo",
+           n(baker) + ", -1, '2025-04-01 00:00:00', '2025-04-01 00:00:00', 'B-1', 'Primary', " +
+               text("select watersourceID from WaterSourceType where watersourcetypeID = " + n(north)) + ", " +
+               text("select watertypeID from WaterSourceType where watersourcetypeID = " + n(north)) + ", " + n(upper) +
+               ", 10, 500, 1, -1, -1");
+    const auto inventories = [&] { return count("select count(*) from watercertificateinventory"); };
     Dialog meter = meterPage();
     chooseMeter(meter, "Gate 7");
-    Dialog states;
+    Dialog states, certificates, inventory;
     struct Case {
         const char* name;
         std::function<void()> before;  // the clerk's typing and choosing, before the press
@@ -51,6 +70,25 @@ TEST_P(StoredRuns, EachStoreShowsRunningFromASecondUntilItsListHoldsTheChange) {
          [&] { return states.items(1058) == Items{"UT  Deseret"}; }},
         {"States: Delete", [&] { states.select(1058, "UT  Deseret"); }, [&] { states.click(kDelete); },
          [&] { return states.items(1058).empty(); }},
+        {"Certificate Inventory: Delete",
+         [&] {
+             certificates = page("Certificates");
+             certificates.type(Certificates::kFind, "Baker").click(Certificates::kFindButton);
+             certificates.selectAt(1641, 0).click(Certificates::kInventories);
+             inventory = desk.find("Inventory Management");
+             inventory.type(Inventories::kRowShares, "4").click(Inventories::kAdd);
+             inventory.selectAt(Inventories::kList, 0);
+         },
+         [&] { inventory.click(Inventories::kDelete); },
+         [&] { return inventory.rows(Inventories::kList).empty() && inventories() == 0; }},
+        {"Meter: Delete Orders",
+         [&] {
+             meter = meterPage();
+             chooseMeter(meter, "Gate 8");
+             meter.select(Page::kReadings, "07-15-26");
+             desk.answer(IDYES);
+         },
+         [&] { meter.click(Page::kDeleteOrders); }, [&] { return count("select count(*) from WaterOrder") == 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,14 +96,18 @@ TEST_P(StoredRuns, EachStoreShowsRunningFromASecondUntilItsListHoldsTheChange) {
         testsupport::RunWatch watch(c.press, &desk);
         const testsupport::RunSeen seen = watch.run();
         EXPECT_EQ(seen.faults(), std::vector<std::string>{});
-        ASSERT_GT(seen.shown(), 0) << "no Running in a press of " << seen.lasted << " ms";
+        // Running from a second on (faults); a press over sooner may pass without it.
+        if (seen.lasted > RunProgress::kShowAfterMillis + testsupport::RunWatch::kStillMillis)
+            EXPECT_GT(seen.shown(), 0) << "no Running in a press of " << seen.lasted << " ms";
         for (const testsupport::RunLook& look : seen.looks)
             if (look.running) {
                 EXPECT_EQ(look.said, RunProgress::kFinishing);
                 EXPECT_FALSE(look.cancellable);
             }
         EXPECT_TRUE(c.listed());
-        EXPECT_TRUE(desk.boxes().empty());
+        for (const testsupport::RunBox& box : seen.boxes)
+            if (box.caption != "Are you sure ?") ADD_FAILURE() << box.caption << ": " << box.text;
+        desk.clearBoxes();
         EXPECT_TRUE(IsWindowEnabled(GetAncestor(meter.hwnd(), GA_ROOT)));
     }
     EXPECT_EQ(value("select max(watermeterreading) from WaterMeterReadings"), 520);

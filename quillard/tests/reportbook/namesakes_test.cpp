@@ -161,9 +161,8 @@ KESTRANE_ON_EACH_DATABASE(Namesakes);
 // type has the names of North A too. They go in largest key first, so that a
 // database's own order of the ties would show (the server gives them as
 // they went in, SQLite by key); each list puts them by holder and then by
-// key (the category, which sorts a holder's holdings by their source, by
-// key alone; the orders per source or source type, each of them one group
-// beside another of the same names), the same text on either database.
+// key (the orders per source or source type, each of them one group beside
+// another of the same names), the same text on either database.
 class TiedRows : public ReportDistrict {
 protected:
     void SetUp() override {
@@ -226,7 +225,7 @@ TEST_P(TiedRows, ListsPutTiedRowsByHolderAndKey) {
     const Case cases[] = {
         {"users", Run::Reports, reportid::MasterUserList, address, "10 20 30"},
         {"labels", Run::ReportFile, reportid::MailingLabels, address, "10 20 30"},
-        {"category", Run::ReportFile, reportid::UsersCategory, holding, "30 40 50 60"},
+        {"category", Run::ReportFile, reportid::UsersCategory, holding, "50 60 40 30"},
         {"leases", Run::Reports, reportid::LeasesSummary, certificate, "70 90 80"},
         {"current leases", Run::Reports, reportid::CurrentLeasesSummary, certificate, "70 90 80"},
         {"lease inventory", Run::Reports, reportid::LeasesInventory, certificate, "70 90 80"},

@@ -361,6 +361,16 @@ TEST(ReportParity, EveryReportShowsTheSameOnBothDatabases) {
         // layout table prints its text columns as wide as the driver
         // declares them, lines past a thousand characters.
         EXPECT_LE(walk.widest().first, kWidestLine) << walk.widest().second;
+        // The two "Nullname, Ned" hold 41.25 and 43.25, and 42.25 between
+        // them by key: Primary User Category keeps each one's lines together.
+        size_t ran = 0;
+        for (const auto& [press, text] : shown) {
+            if (press.size() < 21 || press.compare(press.size() - 21, 21, "Primary User Category")) continue;
+            ++ran;
+            const size_t first = text.find("41.25"), second = text.find("43.25"), other = text.find("42.25");
+            EXPECT_TRUE(first < second && second < other && other != std::string::npos) << press << "\n" << text;
+        }
+        EXPECT_GT(ran, 0u);
         return shown;
     });
     // Every report a page runs was printed by the walk: the reports' table

@@ -107,6 +107,12 @@ inline void loadDistrict(const testsupport::TestDatabase& db) {
                      .action = "Add"});
         }
     }
+    // Two "Nullname, Ned" (a NULL middle name, an empty one) whose holdings
+    // tie on every column a list by holder shows, in turns: the first's
+    // 41.25 and 43.25, the second's 42.25 between them by key.
+    for (const auto& [user, held] : {std::pair{users[12], 41.25}, {users[13], 42.25}, {users[12], 43.25}})
+        d.holding(user, 1,
+                  {.shares = held, .units = held, .category = 1, .action = "Add", .updated = "2026-02-28 23:59:59"});
     // Leases between the namesakes, one with negative shares, one not valid.
     for (size_t i = 0; i + 1 < users.size(); i += 2)
         d.lease(holdings[i], users[i + 1],

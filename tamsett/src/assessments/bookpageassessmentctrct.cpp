@@ -387,7 +387,7 @@ void AssessmentPage::createAssessments() {
         if (result == 0) {
             // The pause and the list filled again are the press's too.
             progress.committed();
-            Sleep(1500);
+            storedPause(1500);
             SendMessage(m_hDlg, WM_COMMAND, kShow, 0);
             m_dPayments = 0.0;
             if (tamsettbook* book = owner()) book->NotifyPayments(0.0);

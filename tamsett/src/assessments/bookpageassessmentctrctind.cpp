@@ -497,7 +497,7 @@ LONG UserAssessmentPage::WaterAssessmentShow(int regenerate, const tamsett::AsSh
                 [&](LONG done, LONG total) { return progress.at(done, total); }, asShown));
             if (result == 0) {
                 progress.committed();
-                Sleep(1500);
+                storedPause(1500);
                 if (made) made();
                 // The run deleted every bill: a bill list shown before lists none of them.
                 if (m_pBillList && m_pBillList->listItemCount() > 0) fillList(kBillsOnView, 1, nullptr);
@@ -556,11 +556,11 @@ void UserAssessmentPage::statusShow() {
     m_bProgressShown = false;
     if (m_pCreateAssessments && m_pCreateAssessments->GetSafeHwnd() && m_pCreateAssessments->status()) {
         m_pCreateAssessments->statusShow(m_strStatus);
-        Sleep(10);
+        storedPause(10, m_hDlg);
     }
     if (m_pCreateBilling && m_pCreateBilling->GetSafeHwnd() && m_pCreateBilling->status()) {
         m_pCreateBilling->statusShow(m_strStatus);
-        Sleep(10);
+        storedPause(10, m_hDlg);
     }
 }
 

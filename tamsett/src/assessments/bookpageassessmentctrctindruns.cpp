@@ -9,6 +9,7 @@
 
 #include "assessmententityrules.h"
 #include "assessmentrows.h"
+#include "brastow/runprogress.h"
 #include "platform/dbconnection.h"
 #include "platform/clock.h"
 #include "platform/diaglog.h"
@@ -129,7 +130,7 @@ public:
             if (minimum > amount) amount = minimum;
             if (!(amount > 0.0)) continue;
             if (d_.WaterAssessmentIndInsert(g.watertaxID, userID, held, amount) != 0) return false;
-            Sleep(10);
+            storedPause(10);
             *total += amount;
             *shares += held;
         }

@@ -10,6 +10,7 @@
 #include "bookpagebillingctrctdetail.h"
 #include "brastow/book.h"
 #include "brastow/brastowapp.h"
+#include "brastow/runprogress.h"
 #include "brastow/pagecontrols.h"
 #include "brastow/sqleditcell.h"
 #include "brastow/sqllist.h"
@@ -277,7 +278,7 @@ LONG MfcControlSQLBillHistory::SelCellEditAcceptUpdate(SQLEditCell* editor) {
                         " set paymentMethod = " + CString(plat::db::quote(editor->GetTextOriginal().GetString())) +
                         " where " + m_kind.key + " = " + numberText(historyID);
     const LONG result = execute(connectOf(m_pDatabase), sql);
-    if (result == 0) Sleep(50);
+    if (result == 0) storedPause(50, m_pPage ? m_pPage->window() : nullptr);
     return result;
 }
 

@@ -2,9 +2,11 @@
 #include "bookpagecreateorderbilling.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "brastow/booknumber.h"
 #include "brastow/pagecontrols.h"
+#include "brastow/runprogress.h"
 #include "brastow/brastowapp.h"
 #include "brastow/cursor.h"
 #include "brastow/mfcdatesel.h"
@@ -36,6 +38,8 @@ CString billDateText(const CTime& t) { return t.Format("%m/%d/%Y"); }
 bool hasConnection(const kestraneCDatabase* d) { return d && !d->m_strConnect.IsEmpty() && d->m_pDatabase; }
 
 // What a run of the dialog bills with.
+HWND rootOf(HWND window) { return window ? ::GetAncestor(window, GA_ROOT) : nullptr; }
+
 ob::Run runOf(const Dialog& dialog) {
     ob::Run run;
     run.database = dialog.database();
@@ -295,6 +299,9 @@ LONG Dialog::generate(bool withMinimum) {
     const ob::Run run = runOf(*this);
     LONG result = E_FAIL;
     bool changedMeanwhile = false;
+    // The bills' writes and their pauses under Running; a Cancel undoes the unit.
+    std::optional<RunProgress> progress;
+    progress.emplace(std::initializer_list<HWND>{GetSafeHwnd(), rootOf(m_hPageWindow)}, nullptr, nullptr);
     try {
         plat::db::UnitOfWork unit(*m_pDatabase->m_pDatabase);
         result = 0;
@@ -320,7 +327,9 @@ LONG Dialog::generate(bool withMinimum) {
         plat::diag::log("order billing: the run failed: %s", e.what());
         result = E_FAIL;
     }
-    if (result != 0) statusShow(kKept);
+    result = progress->result(result);
+    progress.reset();
+    if (result != 0) statusShow(result == E_ABORT ? RunProgress::kCancelled : kKept);
     setCursor(IDC_ARROW);
     if (changedMeanwhile)
         tamsett::sayFiguresChanged(
@@ -410,6 +419,8 @@ void Dialog::OnButtonGenpastdue() {
     statusShow(kPastDue);
     if (hasConnection(m_pDatabase)) {
         LONG result = E_FAIL;
+        std::optional<RunProgress> progress;
+        progress.emplace(std::initializer_list<HWND>{GetSafeHwnd(), rootOf(m_hPageWindow)}, nullptr, nullptr);
         try {
             plat::db::UnitOfWork unit(*m_pDatabase->m_pDatabase);
             result = ob::generatePastDue(*m_pDatabase, now, [&](const CString& line) {
@@ -421,7 +432,12 @@ void Dialog::OnButtonGenpastdue() {
         } catch (const CException& e) {
             plat::diag::log("order billing: the past-due run failed: %s", e.what());
         }
-        if (result != 0) statusShow("Past due bills were not created: the previous bills are kept.");
+        result = progress->result(result);
+        progress.reset();
+        if (result == E_ABORT)
+            statusShow(RunProgress::kCancelled);
+        else if (result != 0)
+            statusShow("Past due bills were not created: the previous bills are kept.");
     }
     if (m_pBook) m_pBook->bookLogEnd(kPastDue);
     statusShow(kPastDue);

@@ -6,6 +6,7 @@
 
 #include "brastow/booklogfile.h"
 #include "brastow/booknumber.h"
+#include "brastow/runprogress.h"
 #include "platform/clock.h"
 #include "platform/diaglog.h"
 #include "platform/winapi.h"
@@ -52,7 +53,7 @@ const char* const kAddFailed = "Billing Rate Add FAILED.";
 LONG addBill(const Run& run, const CString& sql) {
     const LONG result = execute(run.database->m_strConnect, sql);
     if (result != S_OK) logErr(run.log, CString(kAddFailed) + "\r\n" + sql + "\r\n");
-    Sleep(50);
+    storedPause(50);
     return result;
 }
 
@@ -358,7 +359,7 @@ LONG SQLGenPastDueOrderBilling::AddBilling(const Cells& group, double amount) {
         day(quillard::ctCreateYMDhms(CString(*group[3]))) + ", 'None', " + money(cellNumber(group, 2).value_or(0.0)) +
         " )";
     const LONG result = execute(d_.m_strConnect, sql);
-    Sleep(50);
+    storedPause(50);
     return result;
 }
 
@@ -415,7 +416,7 @@ LONG generateRate(const Run& run, const Rate& rate) {
     if (result == S_OK) result = orders.totalUp();
     if (result == S_OK) {
         result = orders.UoMBillingCreate();
-        Sleep(1500);
+        storedPause(1500);
     } else {
         logErr(run.log, "The orders of the rate " + numberText(rate.orderbillrateID) + " could not be read.");
     }
