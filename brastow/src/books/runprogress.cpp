@@ -148,6 +148,8 @@ RunProgress::RunProgress(std::initializer_list<HWND> hold, Show show, const char
 
 RunProgress::~RunProgress() {
     --t_runs;
+    // Keys typed from now on are the page's again; those that waited go to it.
+    m_keys.end();
     // Where the page put the focus once the run was committed stays.
     const bool placed = m_committed && GetFocus() && !(m_running && m_running->hasFocus());
     // The held windows first, so that the owner takes the activation back.
@@ -160,6 +162,7 @@ RunProgress::~RunProgress() {
 
 void RunProgress::committed() {
     m_committed = true;
+    m_keys.set(true);
     if (!m_running) return;
     const bool tookFocus = m_running->hasFocus();
     m_running->settle(kFinishing);
