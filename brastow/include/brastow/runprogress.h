@@ -81,6 +81,7 @@ public:
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+    bool m_takeFocus;
     HWND m_dialog = nullptr;
     bool m_cancelled = false;
     bool m_settled = false;

@@ -75,7 +75,7 @@ bool HeldWindows::giveBack() {
     return any;
 }
 
-RunningWindow::RunningWindow(HWND owner, bool takeFocus) {
+RunningWindow::RunningWindow(HWND owner, bool takeFocus) : m_takeFocus(takeFocus) {
     m_dialog = CreateDialogParam(brastow::moduleHandle(), MAKEINTRESOURCE(kTemplate), owner, DialogProc,
                                  reinterpret_cast<LPARAM>(this));
     if (!m_dialog) return;
@@ -111,7 +111,8 @@ void RunningWindow::settle(const std::string& text) {
 INT_PTR CALLBACK RunningWindow::DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
         SetWindowLongPtr(dialog, DWLP_USER, lParam);
-        return TRUE;
+        // Not taking the focus, it leaves it where the clerk types.
+        return reinterpret_cast<RunningWindow*>(lParam)->m_takeFocus ? TRUE : FALSE;
     }
     auto* self = reinterpret_cast<RunningWindow*>(GetWindowLongPtr(dialog, DWLP_USER));
     if (!self) return FALSE;

@@ -40,9 +40,15 @@ struct Hand {
 };
 Hand g_hand;
 
+// Where the window system gives a key now: Qt's focus, else its active
+// window, else (a box just closed, before Qt made the window active again)
+// the window with the program's focus, whose widget Qt gives it to.
+desktoptest::Screen* g_screen = nullptr;
 QWidget* keyboardNow() {
     if (QWidget* focus = QApplication::focusWidget()) return focus;
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    const HWND focus = GetFocus();
+    return focus && g_screen ? g_screen->desktop().widget(focus) : nullptr;
 }
 
 // Each key whose time has come, to the widget with Qt's focus, not waited on.
@@ -79,6 +85,7 @@ std::vector<HandKey> keysOf(const QString& typed, int64_t from, int64_t step) {
 void handGives(HostOnScreen& host, std::vector<HandKey> keys, const std::function<void()>& act) {
     constexpr UINT_PTR kTimer = 121;
     g_hand = Hand{plat::clock::nowMillis(), std::move(keys)};
+    g_screen = &host.screen;
     SetTimer(host.window, kTimer, 10, giveDueKeys);
     act();
     for (int i = 0; i < 1000 && !g_hand.keys.empty(); ++i) {
@@ -102,17 +109,19 @@ TEST(TypeAheadOnScreen, TheNextRecordTypedDuringThePauseAfterAStoreIsStoredWhole
         const char* tab;
         int firstField;
         QString first, second;  // typed from the first field, Tab between fields
-        const char* stored;     // counts the two records stored whole
+        const char* table;
+        const char* stored;  // counts the two records stored whole
     };
     const Page pages[] = {
-        {"States", 1053, "Nevada\tNV", "Idaho\tID",
+        {"States", 1053, "Nevada\tNV", "Idaho\tID", "state",
          "select count(*) from state where (name = 'Nevada' and abbrv = 'NV') or (name = 'Idaho' and abbrv = 'ID')"},
-        {"Share Categories", 1176, "Primary\tP", "Secondary\tS",
+        {"Share Categories", 1176, "Primary\tP", "Secondary\tS", "WaterShareCategory",
          "select count(*) from WaterShareCategory "
          "where (name = 'Primary' and abbrv = 'P') or (name = 'Secondary' and abbrv = 'S')"},
-        {"Sources", 1063, "North Canal", "South Canal",
+        {"Sources", 1063, "North Canal", "South Canal", "waterSource",
          "select count(*) from waterSource where name in ('North Canal', 'South Canal')"},
-        {"Gates/Meters", 1149, "Gate 7", "Gate 9", "select count(*) from WaterGate where name in ('Gate 7', 'Gate 9')"},
+        {"Gates/Meters", 1149, "Gate 7", "Gate 9", "WaterGate",
+         "select count(*) from WaterGate where name in ('Gate 7', 'Gate 9')"},
     };
     const struct {
         const char* when;
@@ -125,12 +134,14 @@ TEST(TypeAheadOnScreen, TheNextRecordTypedDuringThePauseAfterAStoreIsStoredWhole
         HostOnScreen host;
         for (const Page& page : pages) {
             SCOPED_TRACE(page.tab);
+            hosttest::execute((std::string("delete from ") + page.table).c_str());
             host.clickTab(page.tab);
             const HWND first = host.control(page.firstField);
             host.screen.click(first);
             handGives(host, keysOf(page.first, 0, 0), [] {});
             handGives(host, keysOf(page.second + "\n", gap.from, gap.step), [&] { host.screen.key(Qt::Key_Return); });
-            EXPECT_EQ(hosttest::firstCell(page.stored), "2");
+            EXPECT_EQ(hosttest::firstCell(page.stored), "2")
+                << hosttest::firstCell((std::string("select group_concat(name, '|') from ") + page.table).c_str());
             EXPECT_EQ(GetFocus(), first) << "the page is not ready for the next record";
             EXPECT_EQ(host.screen.text(first), "");
             EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
@@ -170,17 +181,18 @@ TEST(TypeAheadOnScreen, AltWithALetterJustAfterABoxClosesOpensItsMenu) {
         for (int64_t delay : {100, 300, 500}) {
             SCOPED_TRACE(std::string(box.name) + ", " + std::to_string(delay) + " ms after");
             int answered = 0;
+            const HWND focus = GetFocus();
+            std::string before;
             QTimer answer;
             QObject::connect(&answer, &QTimer::timeout, [&] {
                 auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                 if (!shown || answered) return;
                 ++answered;
+                before = focus ? hosttest::windowText(focus) : "";  // what the box leaves there
                 QTest::keyClick(shown, Qt::Key_Return);
                 g_hand = Hand{plat::clock::nowMillis(), {HandKey{delay, {}, Qt::Key_B, Qt::AltModifier}}};
             });
             answer.start(5);
-            const HWND focus = GetFocus();
-            const std::string before = focus ? hosttest::windowText(focus) : "";
             // Not given before the box came.
             handGives(host, {HandKey{INT64_MAX / 2, {}, Qt::Key_B, Qt::AltModifier}}, [&] { box.bring(host); });
             answer.stop();

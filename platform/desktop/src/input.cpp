@@ -322,15 +322,21 @@ bool InputFilter::eventFilter(QObject* obj, QEvent* e) {
     // gives them to no disabled window. A run with nothing left to cancel
     // keeps the keys for after it (and those typed after it, until they are
     // given, go behind them).
-    const bool isKey = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
     const bool isHeld = e->type() != QEvent::MouseMove && held(view->hwnd());
-    if (isKey && (isHeld ? plat::ui::keysWait() : !keptKeys().empty())) {
-        if (e->type() == QEvent::KeyPress) {
-            auto* k = static_cast<QKeyEvent*>(e);
-            keptKeys().push_back(
-                {GetAncestor(view->hwnd(), GA_ROOT), k->key(), k->modifiers(), k->text(), k->isAutoRepeat()});
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+        HWND root = GetAncestor(view->hwnd(), GA_ROOT);
+        // The window system may have made the run's own window (Running,
+        // with nothing to press) active while the model's focus stays in
+        // the held page: the keys are the page's.
+        const HWND focus = GetFocus();
+        if (!isHeld && focus && held(focus) && plat::ui::keysWait()) root = GetAncestor(focus, GA_ROOT);
+        if (held(root) ? plat::ui::keysWait() : !keptKeys().empty()) {
+            if (e->type() == QEvent::KeyPress) {
+                auto* k = static_cast<QKeyEvent*>(e);
+                keptKeys().push_back({root, k->key(), k->modifiers(), k->text(), k->isAutoRepeat()});
+            }
+            return true;
         }
-        return true;
     }
     if (isHeld) return true;
     switch (e->type()) {

@@ -104,6 +104,7 @@ TEST_F(TypedDuringARun, KeysWaitForACommittedRunsEndAndLandInOrder) {
                 if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Return);
             });
             EXPECT_EQ(MessageBox(dlg, "Stored.", "State", MB_OK), IDOK);
+            screen.settle();  // the box gone, the window in front again
         }
         handTypes("ID");
         screen.settle();
