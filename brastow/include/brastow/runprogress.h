@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/cstring.h"
 #include "platform/dbconnection.h"
+#include "platform/ui.h"
 #include "platform/winapi.h"
 
 // "12,345" for 12345.
@@ -80,6 +81,7 @@ public:
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+    bool m_takeFocus;
     HWND m_dialog = nullptr;
     bool m_cancelled = false;
     bool m_settled = false;
@@ -120,7 +122,8 @@ public:
     // The beat calls it itself at the last look of a unit about to commit
     // (plat::db::beatDeciding), in the step that found no Cancel.
     // The focus is the press's again then, and where the page puts it from
-    // now on stays at the end.
+    // now on stays at the end. Keys typed from then on wait for the run's
+    // end (plat::ui::KeysWait) and go to the focus in order then.
     void committed();
 
 private:
@@ -136,6 +139,9 @@ private:
     HWND m_focus = nullptr;                    // at the press
     std::unique_ptr<RunningWindow> m_running;  // from a second on
     plat::sleeps::ScopedBetween m_pauses;
+    // Keys typed during the run act on nothing while it offers Cancel; once
+    // committed they wait for its end and go to the focus then.
+    plat::ui::KeysWait m_keys{false};
     plat::db::ScopedRunBeat m_beat;  // last: gone first
 };
 

@@ -75,7 +75,7 @@ bool HeldWindows::giveBack() {
     return any;
 }
 
-RunningWindow::RunningWindow(HWND owner, bool takeFocus) {
+RunningWindow::RunningWindow(HWND owner, bool takeFocus) : m_takeFocus(takeFocus) {
     m_dialog = CreateDialogParam(brastow::moduleHandle(), MAKEINTRESOURCE(kTemplate), owner, DialogProc,
                                  reinterpret_cast<LPARAM>(this));
     if (!m_dialog) return;
@@ -111,7 +111,8 @@ void RunningWindow::settle(const std::string& text) {
 INT_PTR CALLBACK RunningWindow::DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
         SetWindowLongPtr(dialog, DWLP_USER, lParam);
-        return TRUE;
+        // Not taking the focus, it leaves it where the clerk types.
+        return reinterpret_cast<RunningWindow*>(lParam)->m_takeFocus ? TRUE : FALSE;
     }
     auto* self = reinterpret_cast<RunningWindow*>(GetWindowLongPtr(dialog, DWLP_USER));
     if (!self) return FALSE;
@@ -148,6 +149,8 @@ RunProgress::RunProgress(std::initializer_list<HWND> hold, Show show, const char
 
 RunProgress::~RunProgress() {
     --t_runs;
+    // Keys typed from now on are the page's again; those that waited go to it.
+    m_keys.end();
     // Where the page put the focus once the run was committed stays.
     const bool placed = m_committed && GetFocus() && !(m_running && m_running->hasFocus());
     // The held windows first, so that the owner takes the activation back.
@@ -160,6 +163,7 @@ RunProgress::~RunProgress() {
 
 void RunProgress::committed() {
     m_committed = true;
+    m_keys.set(true);
     if (!m_running) return;
     const bool tookFocus = m_running->hasFocus();
     m_running->settle(kFinishing);

@@ -21,6 +21,7 @@
 #include <map>
 
 #include "dialogs.h"
+#include "input.h"
 #include "menubar.h"
 #include "platform/clock.h"
 #include "platform/diaglog.h"
@@ -70,6 +71,7 @@ void QtBackend::poll() {
 bool QtBackend::waitForMessage() {
     views().flush();
     syncCursor(false);
+    giveKeptKeys();  // the program waits for input again: what was typed during its run comes first
     if (posted_.exchange(false)) return true;
     int64_t due = plat::ui::nextDueMillis();
     // A fixed clock (tests) never moves by itself: only what is due now can come.
@@ -219,6 +221,7 @@ int QtBackend::messageBox(const plat::ui::MessageBoxRequest& request) {
         std::fprintf(stderr, "message box \"%s\": %s\n", request.caption.c_str(), request.text.c_str());
         return request.defaultAnswer();
     }
+    dropKeptKeys();  // typed for the window behind the box
     QMessageBox box(ownerWidget(request.owner));
     box.setIcon(iconOf(request.type));
     box.setWindowTitle(toQt(request.caption));

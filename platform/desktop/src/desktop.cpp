@@ -150,6 +150,7 @@ Desktop::~Desktop() {
 
 void Desktop::sync() {
     views().flush();
+    giveKeptKeys();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     views().flush();

@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <utility>
+#include <vector>
 
 #include "platform/keyboardinput.h"
 #include "platform/ui.h"
@@ -52,6 +54,19 @@ HWND enabledTarget(HWND hwnd, POINT* pt) {
 bool held(HWND hwnd) {
     const HWND top = GetAncestor(hwnd, GA_ROOT);
     return top && !IsWindowEnabled(top);
+}
+
+// A key pressed in a held window while the run kept it, with its window.
+struct KeptKey {
+    HWND root;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    bool autoRepeat;
+};
+std::vector<KeptKey>& keptKeys() {
+    static std::vector<KeptKey> kept;
+    return kept;
 }
 
 UINT keysOf(Qt::KeyboardModifiers m) {
@@ -304,8 +319,26 @@ bool InputFilter::eventFilter(QObject* obj, QEvent* e) {
     // or the keys, Qt's own parts of its controls included: a calendar's
     // days and month arrows, a picker's button, a list's scroll bars, a rich
     // edit's selection. Only the pointer's moves still reach the model, which
-    // gives them to no disabled window.
-    if (e->type() != QEvent::MouseMove && held(view->hwnd())) return true;
+    // gives them to no disabled window. A run with nothing left to cancel
+    // keeps the keys for after it (and those typed after it, until they are
+    // given, go behind them).
+    const bool isHeld = e->type() != QEvent::MouseMove && held(view->hwnd());
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+        HWND root = GetAncestor(view->hwnd(), GA_ROOT);
+        // The window system may have made the run's own window (Running,
+        // with nothing to press) active while the model's focus stays in
+        // the held page: the keys are the page's.
+        const HWND focus = GetFocus();
+        if (!isHeld && focus && held(focus) && plat::ui::keysWait()) root = GetAncestor(focus, GA_ROOT);
+        if (held(root) ? plat::ui::keysWait() : !keptKeys().empty()) {
+            if (e->type() == QEvent::KeyPress) {
+                auto* k = static_cast<QKeyEvent*>(e);
+                keptKeys().push_back({root, k->key(), k->modifiers(), k->text(), k->isAutoRepeat()});
+            }
+            return true;
+        }
+    }
+    if (isHeld) return true;
     switch (e->type()) {
         case QEvent::MouseMove:
             return moved(*view, w, static_cast<QMouseEvent*>(e));
@@ -321,5 +354,21 @@ bool InputFilter::eventFilter(QObject* obj, QEvent* e) {
             return mouse(*view, w, static_cast<QMouseEvent*>(e));
     }
 }
+
+void giveKeptKeys() {
+    if (keptKeys().empty() || plat::ui::keysWait()) return;
+    const std::vector<KeptKey> kept = std::exchange(keptKeys(), {});
+    for (const KeptKey& k : kept) {
+        const HWND focus = GetFocus();
+        if (!focus || GetAncestor(focus, GA_ROOT) != k.root || held(focus)) continue;
+        View* view = views().find(focus);
+        QWidget* widget = view ? view->focusWidget() : nullptr;
+        if (!widget) continue;
+        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text, k.autoRepeat);
+        key(*view, widget, &press);
+    }
+}
+
+void dropKeptKeys() { keptKeys().clear(); }
 
 }  // namespace plat::desktop

@@ -133,9 +133,30 @@ void runModalLoop(HWND dialog);
 // For a long run on the window's thread that keeps `dialog` (its Cancel)
 // answering: lets the backend paint and take input, then handles what is
 // waiting without waiting, as a modal loop of the dialog would (keys meant
-// for other windows are dropped; the disabled get no mouse input). Returns
-// the count of messages handled.
+// for other windows are dropped, or left waiting while KeysWait says so; the
+// disabled get no mouse input). Returns the count of messages handled.
 int pumpWhileBusy(HWND dialog);
+// While a run holds the windows with nothing left to cancel (the pause after
+// a store, a run past its commit), the keys typed meanwhile wait for its end:
+// its pumps leave them queued and the desktop keeps those given to a held
+// window, so that they then go, in the order typed, to the focus (keys of a
+// window no longer in front dropped). Without it a held window's keys act on
+// nothing. Set for this thread by a run for its length; `end` (or the
+// object's end) puts back what was said before it.
+class KeysWait {
+public:
+    explicit KeysWait(bool wait);
+    ~KeysWait() { end(); }
+    KeysWait(const KeysWait&) = delete;
+    KeysWait& operator=(const KeysWait&) = delete;
+    void set(bool wait);
+    void end();
+
+private:
+    bool before_;
+    bool ended_ = false;
+};
+bool keysWait();
 bool modalEnded(HWND dialog);
 // When the next timer or hover notice falls due (platform clock millis); -1 for none.
 int64_t nextDueMillis();

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "mfchooks.h"
 #include "model.h"
@@ -97,6 +98,12 @@ Queue& q() {
 // due then is handled, and a timer it fires falls due again after that pump
 // however the clock moved within it (a test's clock moves at each read).
 thread_local int64_t t_pumpStarted = -1;
+
+// A run's typed keys wait for its end (plat::ui::KeysWait); while its pump
+// looks, keys for other windows than `t_keysLeftBut` stay queued.
+thread_local bool t_keysWait = false;
+thread_local bool t_leaveKeys = false;
+thread_local HWND t_keysLeftBut = nullptr;
 
 int64_t now() { return t_pumpStarted >= 0 ? t_pumpStarted : plat::clock::nowMillis(); }
 
@@ -204,6 +211,13 @@ bool toFocusNow(MSG& m) {
     return true;
 }
 
+bool isKey(UINT msg) { return msg >= WM_KEYFIRST && msg <= WM_KEYLAST; }
+
+bool leftWaiting(const MSG& m) {
+    return t_leaveKeys && isKey(m.message) &&
+           !(t_keysLeftBut && (m.hwnd == t_keysLeftBut || IsChild(t_keysLeftBut, m.hwnd)));
+}
+
 bool peek(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags, bool allowQuit) {
     Queue& qq = q();
     bool remove = flags & PM_REMOVE;
@@ -216,6 +230,7 @@ bool peek(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags, bool allowQuit) {
             for (auto* dq : {&qq.posted, &qq.input}) {
                 for (auto it = dq->begin(); it != dq->end(); ++it) {
                     if (!matches(*it, hwnd, lo, hi)) continue;
+                    if (dq == &qq.input && leftWaiting(*it)) continue;
                     *out = *it;
                     found = true;
                     fromInput = dq == &qq.input;
@@ -682,22 +697,40 @@ int pumpWhileBusy(HWND dialog) {
     const int64_t started = plat::clock::nowMillis();
     auto next = [&] {
         const int64_t before = t_pumpStarted;
+        const bool leftBefore = t_leaveKeys;
+        const HWND butBefore = t_keysLeftBut;
         t_pumpStarted = started;
+        t_leaveKeys = t_keysWait;
+        t_keysLeftBut = dialog;
         const bool found = peek(&m, nullptr, 0, 0, PM_REMOVE, false);
         t_pumpStarted = before;
+        t_leaveKeys = leftBefore;
+        t_keysLeftBut = butBefore;
         return found;
     };
     // Bounded: a timer that falls due again at once must not hold the run.
     while (count < 1000 && next()) {
         ++count;
-        const bool keys = m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST;
-        if (keys && (!dialog || (m.hwnd != dialog && !IsChild(dialog, m.hwnd)))) continue;
+        if (isKey(m.message) && (!dialog || (m.hwnd != dialog && !IsChild(dialog, m.hwnd)))) continue;
         if (dialog && IsWindow(dialog) && IsDialogMessage(dialog, &m)) continue;
         TranslateMessage(&m);
         DispatchMessage(&m);
     }
     return count;
 }
+
+KeysWait::KeysWait(bool wait) : before_(t_keysWait) { t_keysWait = wait; }
+
+void KeysWait::set(bool wait) {
+    if (!ended_) t_keysWait = wait;
+}
+
+void KeysWait::end() {
+    if (std::exchange(ended_, true)) return;
+    t_keysWait = before_;
+}
+
+bool keysWait() { return t_keysWait; }
 
 int64_t nextDueMillis() {
     Queue& qq = q();
