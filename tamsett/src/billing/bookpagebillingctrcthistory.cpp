@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "bookpagebillingctrctdetail.h"
+#include "brastow/busymark.h"
 #include "brastow/book.h"
 #include "brastow/brastowapp.h"
 #include "brastow/pagecontrols.h"
@@ -130,7 +131,7 @@ void BillingPage::MouseRButtonDown(UINT flags, CPoint point) {
 
 void BillingPage::openHistory(bool water, LONG userID) {
     const BillHistoryKind& kind = water ? kWaterHistory : kOrderHistory;
-    m_bRightClickBusy = true;
+    brastow::BusyMark busy(m_bRightClickBusy);
     MfcControlSQLBillHistory* grid = water ? static_cast<MfcControlSQLBillHistory*>(m_pGridWB) : m_pGridOB;
     LONG result = 0;
     if (!grid) {
@@ -151,7 +152,6 @@ void BillingPage::openHistory(bool water, LONG userID) {
                 m_pGridWB = nullptr;
             else
                 m_pGridOB = nullptr;
-            m_bRightClickBusy = false;
             return;
         }
         grid->SetCoordOnExecute(FALSE);
@@ -181,7 +181,6 @@ void BillingPage::openHistory(bool water, LONG userID) {
             // An empty grid would read as "no payments": it is put away and
             // the failed read is said.
             grid->ShowWindow(SW_HIDE);
-            m_bRightClickBusy = false;
             ::MessageBox(m_hDlg, "The payment history could not be read.\nNothing was changed.", kind.caption,
                          MB_OK | MB_ICONEXCLAMATION);
             return;
@@ -189,7 +188,6 @@ void BillingPage::openHistory(bool water, LONG userID) {
         grid->ShowWindow(SW_SHOWNORMAL);
         grid->SetFocus();
     }
-    m_bRightClickBusy = false;
 }
 
 // ---- the grids

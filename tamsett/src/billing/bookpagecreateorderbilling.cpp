@@ -6,11 +6,13 @@
 #include "brastow/booknumber.h"
 #include "brastow/pagecontrols.h"
 #include "brastow/brastowapp.h"
+#include "brastow/busymark.h"
 #include "brastow/cursor.h"
 #include "brastow/mfcdatesel.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
 #include "platform/exception.h"
+#include "platform/inunit.h"
 #include "quillard/kestranecdatabase.h"
 #include "bookpagebillingperiods.h"
 #include "orderbillingqueries.h"
@@ -260,9 +262,11 @@ void Dialog::OnOK() {
     statusShow("With Due Date : " + billDateText(m_tDueDate));
     statusShow("With Past Due Percentage : " + ob::money(m_dPastduePrcnt) + " %");
     statusShow("Billing Period From : " + billDateText(m_tStart) + "   To : " + billDateText(m_tEnd));
-    m_nBusy = 1;
-    const LONG result = generate(true);
-    m_nBusy = 0;
+    LONG result = E_FAIL;
+    {
+        brastow::BusyMark busy(m_nBusy);
+        result = generate(true);
+    }
     if (result != 0) return;
     statusShow("Billing process completed");
     if (m_hPageWindow)
@@ -404,29 +408,24 @@ void Dialog::OnButtonGenpastdue() {
         "Balances with a Due Date before today : " +
         billDateText(now) + "\n\nDo you wish to Continue ?";
     if (MessageBox(question, "Generate Past Due Bills", MB_YESNO) != IDYES) return;
-    m_nBusy = 1;
+    brastow::BusyMark busy(m_nBusy);
     setCursor(IDC_WAIT);
     if (m_pBook) m_pBook->bookLogStart(kPastDue);
     statusShow(kPastDue);
     if (hasConnection(m_pDatabase)) {
-        LONG result = E_FAIL;
-        try {
-            plat::db::UnitOfWork unit(*m_pDatabase->m_pDatabase);
-            result = ob::generatePastDue(*m_pDatabase, now, [&](const CString& line) {
+        // A group that cannot be charged is reported and passed over; a
+        // charge the database refuses takes back every charge of the run.
+        const LONG result = plat::db::inUnit(m_pDatabase->m_pDatabase, "the past-due order bills", [&]() -> LONG {
+            return ob::generatePastDue(*m_pDatabase, now, [&](const CString& line) {
                 if (m_pBook) m_pBook->bookLog(line.GetString(), line.GetLength());
                 statusShow(line);
             });
-            if (result != 0) unit.fail();
-            if (!unit.commit() && result == 0) result = E_FAIL;
-        } catch (const CException& e) {
-            plat::diag::log("order billing: the past-due run failed: %s", e.what());
-        }
+        });
         if (result != 0) statusShow("Past due bills were not created: the previous bills are kept.");
     }
     if (m_pBook) m_pBook->bookLogEnd(kPastDue);
     statusShow(kPastDue);
     setCursor(IDC_ARROW);
-    m_nBusy = 0;
 }
 
 // ---------------------------------------------------------------- Done
