@@ -23,13 +23,17 @@ namespace quillard::certificates {
 
 CString quoted(const CString& text) { return CString(plat::db::quote(text.str())); }
 
-LONG toLong(const Cells& row, size_t column, LONG kept) { return cellId(row, column).value_or(kept); }
+LONG toLong(const Cells& row, size_t column, LONG kept) { return detail::cellId(row, column).value_or(kept); }
 
-double toDouble(const Cells& row, size_t column, double kept) { return cellNumber(row, column).value_or(kept); }
+double toDouble(const Cells& row, size_t column, double kept) { return detail::cellNumber(row, column).value_or(kept); }
 
-CString toText(const Cells& row, size_t column, const CString& kept) { return cellText(row, column).value_or(kept); }
+CString toText(const Cells& row, size_t column, const CString& kept) {
+    return detail::cellText(row, column).value_or(kept);
+}
 
-CTime toTime(const Cells& row, size_t column, const CTime& kept) { return cellTime(row, column).value_or(kept); }
+CTime toTime(const Cells& row, size_t column, const CTime& kept) {
+    return detail::cellTime(row, column).value_or(kept);
+}
 
 }  // namespace quillard::certificates
 
