@@ -9,6 +9,7 @@
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/booksql.h"
 #include "brastow/brastowapp.h"
+#include "brastow/busymark.h"
 #include "brastow/mfcdatesel.h"
 #include "platform/commondialogs.h"
 #include "platform/dbconnection.h"
@@ -225,14 +226,13 @@ void saveSettings(HWND dialog) {
 
 void correctLogSize(HWND dialog, DialogState& state) {
     if (state.busy) return;
-    state.busy = true;
+    brastow::BusyMark busy(state.busy);
     char text[24] = {};
     GetDlgItemText(dialog, kLogMegabytes, text, sizeof text);
     const LONG typed = std::atol(text);
     const LONG megabytes = text[0] ? clampLogMegabytes(typed) : 1;
     if (!text[0] || megabytes != typed) SetDlgItemText(dialog, kLogMegabytes, numberText(megabytes));
     SetDlgItemText(dialog, kLogBytes, numberText(megabytes * kMegabyte));
-    state.busy = false;
 }
 
 // ---- Set Database -------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "brastow/busymark.h"
 #include "brastow/cursor.h"
 #include "brastow/dlgdirstruct.h"
 #include "brastow/dlgftp.h"
@@ -664,12 +665,13 @@ void CDlgFtpList::run(BOOL put) {
     m_cCurrPw.Empty();
     SetDlgItemText(kListStatus, "");
     enableRuns(FALSE);
-    m_bRunning = true;
     m_bRunCancelled = false;
     m_cCancelledAt.Empty();
-    for (long row = 0; row < rows && !m_bRunCancelled; ++row)
-        if (_DlgFtpItemTransfer* r = record(put, row)) transferItem(put, r);
-    m_bRunning = false;
+    {
+        brastow::BusyMark running(m_bRunning);
+        for (long row = 0; row < rows && !m_bRunCancelled; ++row)
+            if (_DlgFtpItemTransfer* r = record(put, row)) transferItem(put, r);
+    }
     delete progress;
     progress = nullptr;
     DestroyFtp();

@@ -89,6 +89,22 @@ template <class Set, class Weigh>
 // E_UNEXPECTED without a connect string, or the failure (the rows read before
 // it stay added). A statement that keeps its rows: quillard/rowsquery.h.
 using Cells = std::vector<std::optional<std::string>>;
+
+// The one reader of such a row's cells: each answers none (nullopt) for a
+// NULL cell and for a column the row does not have, never a value read out
+// of nothing; the caller says what none means to it (`.value_or(-1)`, pass
+// the row over, ...).
+// The cell's text as stored: nullptr for none.
+const std::string* cellAt(const Cells& row, size_t column);
+std::optional<CString> cellText(const Cells& row, size_t column);
+// The cell's number as atof reads it.
+std::optional<double> cellNumber(const Cells& row, size_t column);
+// The cell's whole number (an id, a flag) as atol reads it.
+std::optional<LONG> cellId(const Cells& row, size_t column);
+// A date or time cell ("2024-03-31 00:00:00"); none too for a text that is
+// no date.
+std::optional<CTime> cellTime(const Cells& row, size_t column);
+
 LONG queryRows(const CString& connect, const CString& sql, std::vector<Cells>* rows);
 // The same, each row handed to `row` as it is fetched rather than kept: a
 // long result read in the memory of one row. The cursor is open meanwhile,

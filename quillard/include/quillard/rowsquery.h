@@ -7,7 +7,7 @@
 //   quillard::rows::RowsQuery bills(&hr, connect, "select orderbillID, balance from OrderBill");
 //   if (hr == S_OK) hr = bills.read();
 //   if (hr != S_OK) return hr;  // a failure is never "no rows"
-//   for (const auto& row : bills.rows()) use(RowsQuery::id(row, 0), RowsQuery::number(row, 1));
+//   for (const auto& row : bills.rows()) use(cellId(row, 0), cellNumber(row, 1));  // quillard/rows.h
 #pragma once
 #include <functional>
 #include <optional>
@@ -39,10 +39,6 @@ public:
     // cursor is open meanwhile: `each` must not write).
     void streamTo(std::function<void(const Row&)> each) { m_each = std::move(each); }
     LONG MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) override;
-
-    // A cell as a number or an id: nullopt for NULL or a missing column.
-    static std::optional<double> number(const Row& row, size_t column);
-    static std::optional<LONG> id(const Row& row, size_t column);
 
 private:
     std::vector<Row> m_rows;

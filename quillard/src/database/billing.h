@@ -13,15 +13,8 @@ namespace quillard::billing {
 
 using detail::Cells;
 
-inline std::optional<double> cellNumber(const Cells& row, size_t column) {
-    if (column >= row.size() || !row[column]) return std::nullopt;
-    return std::atof(row[column]->c_str());
-}
-
-inline std::optional<CTime> cellTime(const Cells& row, size_t column) {
-    if (column >= row.size() || !row[column]) return std::nullopt;
-    return quillard::ctCreateYMDhms(CString(*row[column]));
-}
+using detail::cellNumber;
+using detail::cellTime;
 
 // Adds one row through a set of its own on `table`: `fill` sets the members.
 // 0; E_FAIL (logged) when the table does not open or the row is not stored.

@@ -154,9 +154,7 @@ void kestraneCDatabase::bookpageShowWaterBillingFind(HWND dialog, UINT id, const
         CString in;
         for (LONG tax : taxes) in += (in.IsEmpty() ? "" : ", ") + CString(std::to_string(tax));
         eachCells(*this, "select watertaxID, name from WaterTax where watertaxID in (" + in + ") order by watertaxID",
-                  [&](const Cells& row) {
-                      taxNames.emplace(longOf(row, 0), row.size() > 1 && row[1] ? CString(*row[1]) : CString());
-                  });
+                  [&](const Cells& row) { taxNames.emplace(longOf(row, 0), cellText(row, 1).value_or(CString())); });
     }
     const CString minimumLabel = QuillardApp.getProfileString("AssessBillMinimum", "AdjustToMinimum");
     if (reset) SendDlgItemMessage(dialog, static_cast<int>(id), LB_RESETCONTENT, 0, 0);

@@ -119,7 +119,7 @@ LONG kestraneCDatabase::wccGet(_WaterCertificateComment* c) {
     c->watercertificatecomment = toLong(row, 0, c->watercertificatecomment);
     c->watercertificateID = toLong(row, 1, c->watercertificateID);
     c->seq = toLong(row, 2, c->seq);
-    if (row.size() > 3 && row[3]) c->certificatecomment = typed(CString(*row[3]));
+    if (const auto comment = quillard::rows::cellText(row, 3)) c->certificatecomment = typed(*comment);
     c->type = toText(row, 4, c->type);
     c->dt = toTime(row, 5, c->dt);
     c->updt_dt = toTime(row, 6, c->updt_dt);

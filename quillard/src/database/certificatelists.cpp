@@ -71,8 +71,9 @@ void fillCombo(kestraneCDatabase& d, HWND combo, const CString& sql, bool none) 
     std::vector<Cells> rows;
     if (FAILED(queryRows(d.m_strConnect, sql, &rows))) return;
     for (const Cells& row : rows) {
-        if (row.size() < 2 || !row[1]) continue;
-        const LRESULT at = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row[1]->c_str()));
+        const std::string* name = quillard::rows::cellAt(row, 1);
+        if (!name) continue;
+        const LRESULT at = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name->c_str()));
         if (at >= 0)
             SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(toLong(row, 0, -1)));
     }

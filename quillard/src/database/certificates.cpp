@@ -23,20 +23,16 @@ namespace quillard::certificates {
 
 CString quoted(const CString& text) { return CString(plat::db::quote(text.str())); }
 
-LONG toLong(const Cells& row, size_t column, LONG kept) {
-    return column < row.size() && row[column] ? std::atol(row[column]->c_str()) : kept;
-}
+LONG toLong(const Cells& row, size_t column, LONG kept) { return detail::cellId(row, column).value_or(kept); }
 
-double toDouble(const Cells& row, size_t column, double kept) {
-    return column < row.size() && row[column] ? std::atof(row[column]->c_str()) : kept;
-}
+double toDouble(const Cells& row, size_t column, double kept) { return detail::cellNumber(row, column).value_or(kept); }
 
 CString toText(const Cells& row, size_t column, const CString& kept) {
-    return column < row.size() && row[column] ? CString(*row[column]) : kept;
+    return detail::cellText(row, column).value_or(kept);
 }
 
 CTime toTime(const Cells& row, size_t column, const CTime& kept) {
-    return column < row.size() && row[column] ? quillard::ctCreateYMDhms(CString(*row[column])) : kept;
+    return detail::cellTime(row, column).value_or(kept);
 }
 
 }  // namespace quillard::certificates

@@ -106,11 +106,9 @@ bool writePrepared(kestraneCDatabase& d, const char* sql, const std::function<vo
     return false;
 }
 
-LONG longOf(const Cells& row, size_t i) { return i < row.size() && row[i] ? std::atol(row[i]->c_str()) : 0; }
+LONG longOf(const Cells& row, size_t i) { return cellId(row, i).value_or(0); }
 
-double doubleOf(const Cells& row, size_t i) {
-    return i < row.size() && row[i] ? std::strtod(row[i]->c_str(), nullptr) : 0.0;
-}
+double doubleOf(const Cells& row, size_t i) { return cellNumber(row, i).value_or(0.0); }
 
 HoldingFacts holdingFactsOf(const Cells& row, size_t at) {
     return HoldingFacts{longOf(row, at), longOf(row, at + 1), longOf(row, at + 2)};
@@ -141,8 +139,8 @@ std::optional<LeaseFacts> leaseFacts(kestraneCDatabase& d, LONG waterleaseID) {
 }
 
 std::optional<double> firstNumber(const std::vector<Cells>& rows) {
-    if (rows.empty() || rows.front().empty() || !rows.front().front()) return std::nullopt;
-    return std::atof(rows.front().front()->c_str());
+    if (rows.empty()) return std::nullopt;
+    return cellNumber(rows.front(), 0);
 }
 
 double reexpressed(const quillard::WaterOrderTable& order, double allocation) {
@@ -170,7 +168,7 @@ thread_local const kestraneCDatabase* t_readingFor = nullptr;
 
 constexpr size_t kIdsPerStatement = 500;
 
-LONG idAt(const Cells& row) { return !row.empty() && row[0] ? std::atol(row[0]->c_str()) : 0; }
+LONG idAt(const Cells& row) { return cellId(row, 0).value_or(0); }
 }  // namespace
 
 std::vector<LONG> rowsOfIds(const CString& connect, const char* select, const std::set<LONG>& ids,

@@ -78,7 +78,12 @@ private:
     std::unique_ptr<Set> set_;
 };
 
+using quillard::rows::cellAt;
+using quillard::rows::cellId;
+using quillard::rows::cellNumber;
 using quillard::rows::Cells;
+using quillard::rows::cellText;
+using quillard::rows::cellTime;
 using quillard::rows::queryRows;
 
 // The first row of a select with one "?" run with `id` bound, on the database

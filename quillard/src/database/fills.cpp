@@ -135,9 +135,9 @@ LONG kestraneCDatabase::bookpageShowUsers(HWND dialog, UINT id, const char* sql)
     from = from.IsEmpty() ? CString("users") : "(" + from + ") u";
     std::vector<HolderRow> rows;
     const auto read = [&rows](const Cells& row) {
-        rows.push_back(
-            {displayName(CString(row[1].value_or("")), CString(row[2].value_or("")), CString(row[3].value_or(""))),
-             trimmed(CString(row[4].value_or(""))), longOf(row, 0)});
+        rows.push_back({displayName(cellText(row, 1).value_or(CString()), cellText(row, 2).value_or(CString()),
+                                    cellText(row, 3).value_or(CString())),
+                        trimmed(cellText(row, 4).value_or(CString())), longOf(row, 0)});
     };
     if (!eachCells(
             *this,
@@ -167,8 +167,8 @@ LONG kestraneCDatabase::bookpageShowCompany(HWND dialog, UINT id, const char*, i
     const LONG hr = queryRows(m_strConnect, "select distinct a.addr_ln_2 from users a order by a.addr_ln_2", &rows);
     if (control)
         for (const Cells& row : rows)
-            if (!row.empty() && row.front())
-                SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.front()->c_str()));
+            if (const std::string* line = quillard::rows::cellAt(row, 0))
+                SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line->c_str()));
     return hr;
 }
 

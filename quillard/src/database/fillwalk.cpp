@@ -105,8 +105,6 @@ void Filler::addInOrder(std::vector<std::pair<CString, Item>> entries) {
     for (const auto& [text, data] : entries) add(text, data);
 }
 
-LONG idOf(const Cells& row, size_t column) {
-    return column < row.size() && row[column] ? std::atol(row[column]->c_str()) : -1;
-}
+LONG idOf(const Cells& row, size_t column) { return cellId(row, column).value_or(-1); }
 
 }  // namespace quillard::detail

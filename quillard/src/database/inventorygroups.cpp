@@ -40,15 +40,15 @@ CString categoryIs(const char* column, LONG category) {
 }
 
 std::optional<GroupRow> groupRow(const Cells& row) {
-    if (row.size() < 8 || !row[0]) return std::nullopt;
-    auto text = [&](size_t i) { return row[i] ? CString(*row[i]) : CString(); };
-    auto whole = [&](size_t i) { return row[i] ? std::atol(row[i]->c_str()) : -1L; };
+    if (row.size() < 8 || !cellAt(row, 0)) return std::nullopt;
+    auto text = [&](size_t i) { return cellText(row, i).value_or(CString()); };
+    auto whole = [&](size_t i) { return cellId(row, i).value_or(-1); };
     GroupRow out;
     out.grpID = whole(0);
     out.start = quillard::ctCreateYMDhms(text(1));
     out.end = quillard::ctCreateYMDhms(text(2));
     out.reason = text(3);
-    out.allocation = row[4] ? std::atof(row[4]->c_str()) : 0.0;
+    out.allocation = cellNumber(row, 4).value_or(0.0);
     out.includeLeases = whole(5) > 0;
     out.holding = whole(6);
     out.lease = whole(7);
@@ -164,8 +164,8 @@ LONG eachId(kestraneCDatabase& d, const CString& sql, Row row) {
     std::vector<Cells> rows;
     if (queryRows(d.m_strConnect, sql, &rows) != S_OK) return E_FAIL;
     for (const Cells& cells : rows)
-        if (!cells.empty() && cells.front())
-            if (FAILED(row(std::atol(cells.front()->c_str())))) return E_FAIL;
+        if (const auto id = cellId(cells, 0))
+            if (FAILED(row(*id))) return E_FAIL;
     return S_OK;
 }
 
@@ -247,7 +247,7 @@ LONG recompute(kestraneCDatabase& d, const GroupValues& g) {
         return E_FAIL;
     const int places = d.DecimalPlaces();
     for (const Cells& cells : rows) {
-        auto id = [&](size_t i) { return cells.size() > i && cells[i] ? std::atol(cells[i]->c_str()) : -1L; };
+        auto id = [&](size_t i) { return cellId(cells, i).value_or(-1); };
         const LONG row = id(0), holding = id(1), lease = id(2);
         if (row <= 0) continue;
         double shares = 0.0;

@@ -96,8 +96,8 @@ LONG kestraneCDatabase::bookpageShowInventoryReasons(HWND dialog, UINT id, const
                               &rows);
     if (control)
         for (const Cells& row : rows)
-            if (!row.empty() && row.front())
-                SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.front()->c_str()));
+            if (const std::string* reason = cellAt(row, 0))
+                SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(reason->c_str()));
     return hr;
 }
 
@@ -131,7 +131,8 @@ LONG kestraneCDatabase::bookpageShowOrderInventory(HWND dialog, UINT id, LONG us
     const LONG hr = queryRows(m_strConnect, select, &rows);
     for (const Cells& c : rows) {
         // The last column decides: a row without it adds nothing.
-        if (c.size() < 10 || !c[9]) continue;
+        const auto includeLeases = cellId(c, 9);
+        if (!includeLeases) continue;
         const LONG inventoryID = idOf(c, 1), lease = idOf(c, 3);
         LONG holding = idOf(c, 2);
         if (lease > 0) GetLeaseWaterSourceType(lease, &holding, nullptr);
@@ -147,12 +148,14 @@ LONG kestraneCDatabase::bookpageShowOrderInventory(HWND dialog, UINT id, LONG us
         item.inventoryID = inventoryID;
         item.watersourcetypeID = -1;
         item.watersharecategoryID = 0;
-        item.strt_dt = c[4] ? quillard::ctCreateYMD(*c[4]) : CTime(0);
-        item.end_dt = c[5] ? quillard::ctCreateYMD(*c[5]) : CTime(0);
-        item.shareAllocation = c[7] ? std::atof(c[7]->c_str()) : 0.0;
-        item.bIncludeLeases = std::atoi(c[9]->c_str());
-        if (c[6]) std::memcpy(item.Reason, c[6]->data(), std::min(c[6]->size(), sizeof item.Reason - 1));
-        item.inventory = c[8] ? std::atof(c[8]->c_str()) : 0.0;
+        const auto start = cellText(c, 4), end = cellText(c, 5);
+        item.strt_dt = start ? quillard::ctCreateYMD(*start) : CTime(0);
+        item.end_dt = end ? quillard::ctCreateYMD(*end) : CTime(0);
+        item.shareAllocation = cellNumber(c, 7).value_or(0.0);
+        item.bIncludeLeases = static_cast<int>(*includeLeases);
+        if (const std::string* reason = cellAt(c, 6))
+            std::memcpy(item.Reason, reason->data(), std::min(reason->size(), sizeof item.Reason - 1));
+        item.inventory = cellNumber(c, 8).value_or(0.0);
         bookpageShowInventoryItemDataAlloc(dialog, static_cast<LONG>(id), static_cast<LONG>(index), &item);
     }
     return hr;
@@ -182,9 +185,9 @@ LONG kestraneCDatabase::bookpageShowInventoryRpt(HWND dialog, UINT control, LONG
     std::vector<Cells> rows;
     const LONG hr = queryRows(m_strConnect, select, &rows);
     if (FAILED(hr)) return hr;
-    auto number = [](const std::optional<std::string>& cell) { return cell ? std::atof(cell->c_str()) : 0.0; };
+    auto number = [](const Cells& row, size_t column) { return cellNumber(row, column).value_or(0.0); };
     for (const Cells& row : rows) {
-        if (row.size() < 10 || !row[9]) continue;  // the include-leases flag completes a row
+        if (!cellAt(row, 9)) continue;  // the include-leases flag completes a row
         LONG sourceType = -1, category = -1;
         const LONG holding = idOf(row, 6), lease = idOf(row, 7);
         if (holding > 0)
@@ -192,11 +195,11 @@ LONG kestraneCDatabase::bookpageShowInventoryRpt(HWND dialog, UINT control, LONG
                              /*shareAllocation=*/nullptr, /*certificate=*/nullptr, /*categoryName=*/nullptr,
                              /*categoryAbbreviation=*/nullptr, &category);
         if (lease > 0) sourceType = GetLeaseWaterSourceTypeDeliver(lease, &category, nullptr, nullptr, nullptr);
-        const double rowShares = number(row[8]), rowInventory = number(row[5]);
+        const double rowShares = number(row, 8), rowInventory = number(row, 5);
         const CString text = InventoryNameBuildRptFind(
-            dialog, control, sourceType, category, number(row[4]), quillard::ctCreateYMD(row[1] ? row[1]->c_str() : ""),
-            quillard::ctCreateYMD(row[2] ? row[2]->c_str() : ""), row[3] ? CString(row[3]->c_str()) : CString(),
-            lease > 0, rowShares, rowInventory);
+            dialog, control, sourceType, category, number(row, 4), quillard::ctCreateYMD(cellText(row, 1).value_or("")),
+            quillard::ctCreateYMD(cellText(row, 2).value_or("")), cellText(row, 3).value_or(CString()), lease > 0,
+            rowShares, rowInventory);
         if (text.IsEmpty()) continue;
         if (shares) *shares += rowShares;
         if (inventory) *inventory += rowInventory;

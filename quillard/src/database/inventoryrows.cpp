@@ -20,18 +20,9 @@ namespace quillard::detail {
 
 std::optional<InventoryRow> inventoryRowOf(const Cells& c, size_t at) {
     if (c.size() < at + 11) return std::nullopt;
-    const auto id = [&](size_t i) -> std::optional<LONG> {
-        if (!c[at + i]) return std::nullopt;
-        return std::atol(c[at + i]->c_str());
-    };
-    const auto number = [&](size_t i) -> std::optional<double> {
-        if (!c[at + i]) return std::nullopt;
-        return std::atof(c[at + i]->c_str());
-    };
-    const auto text = [&](size_t i) -> std::optional<CString> {
-        if (!c[at + i]) return std::nullopt;
-        return CString(*c[at + i]);
-    };
+    const auto id = [&](size_t i) { return cellId(c, at + i); };
+    const auto number = [&](size_t i) { return cellNumber(c, at + i); };
+    const auto text = [&](size_t i) { return cellText(c, at + i); };
     InventoryRow row;
     row.grpID = id(0);
     row.watertypeuserID = id(1);
@@ -43,7 +34,7 @@ std::optional<InventoryRow> inventoryRowOf(const Cells& c, size_t at) {
     row.Reason = text(7);
     row.inventory = number(8);
     row.waterShares = number(9);
-    if (c[at + 10]) row.bIncludeLeases = std::atoi(c[at + 10]->c_str());
+    if (const auto includeLeases = id(10)) row.bIncludeLeases = static_cast<int>(*includeLeases);
     return row;
 }
 
@@ -218,8 +209,8 @@ LONG kestraneCDatabase::GetInventoryGrp(LONG grpID, LONG* watersourcetypeID, LON
     const InventorySide side = inventorySide(*this, idOf(c, 0), idOf(c, 1), SourceOf::Holding, false);
     const LONG sourceType = side.found ? side.watersourcetypeID : -1;
     const LONG category = side.found ? side.watersharecategoryID : -1;
-    if (c[3]) put(strt_dt, quillard::ctCreateYMD(*c[3]));
-    if (c[4]) put(end_dt, quillard::ctCreateYMD(*c[4]));
+    if (const auto start = cellText(c, 3)) put(strt_dt, quillard::ctCreateYMD(*start));
+    if (const auto end = cellText(c, 4)) put(end_dt, quillard::ctCreateYMD(*end));
     if (watersourcetypeID) {
         *watersourcetypeID = sourceType;
         put(sourceTypeName, sourceType > 0 ? GetWaterSourceType(sourceType, nullptr, nullptr) : CString());
@@ -231,9 +222,9 @@ LONG kestraneCDatabase::GetInventoryGrp(LONG grpID, LONG* watersourcetypeID, LON
         put(categoryName, name);
         put(categoryAbbreviation, abbreviation);
     }
-    put(shareAllocation, c[6] ? std::atof(c[6]->c_str()) : 0.0);
-    put(Reason, c[2] ? CString(*c[2]) : CString());
-    put(bIncludeLeases, c[5] ? std::atoi(c[5]->c_str()) : 0);
+    put(shareAllocation, cellNumber(c, 6).value_or(0.0));
+    put(Reason, cellText(c, 2).value_or(CString()));
+    put(bIncludeLeases, static_cast<int>(cellId(c, 5).value_or(0)));
     return 0;
 }
 
@@ -244,7 +235,7 @@ bool everyInventoryID(kestraneCDatabase& d, std::set<LONG>* ids) {
     std::vector<Cells> rows;
     if (queryRows(d.m_strConnect, "select inventoryID from inventory", &rows) != S_OK) return false;
     for (const Cells& c : rows)
-        if (!c.empty() && c[0]) ids->insert(std::atol(c[0]->c_str()));
+        if (const auto id = cellId(c, 0)) ids->insert(*id);
     return true;
 }
 

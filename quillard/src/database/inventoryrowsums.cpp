@@ -41,8 +41,8 @@ double sums(const CString& connect, const CString& sql, double* second) {
     std::vector<Cells> rows;
     if (queryRows(connect, sql, &rows) != S_OK || rows.empty() || rows.front().size() < 2) return 0.0;
     const Cells& c = rows.front();
-    if (c[1] && second) *second += std::atof(c[1]->c_str());
-    return c[0] ? std::atof(c[0]->c_str()) : 0.0;
+    if (second) *second += cellNumber(c, 1).value_or(0.0);
+    return cellNumber(c, 0).value_or(0.0);
 }
 
 // A head: its two members, both adding to the caller's figure; 0.0 for a

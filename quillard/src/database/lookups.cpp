@@ -226,9 +226,9 @@ CString kestraneCDatabase::GetWaterTypeUserSourceName(LONG watertypeuserID, int 
     CString text;
     for (const auto& row : rows) {
         if (row.size() < 3) continue;
-        if (row[0]) text += row[0]->c_str();
-        if (row[1]) text += " " + CString(*row[1]);
-        const LONG category = row[2] ? std::atol(row[2]->c_str()) : -1;
+        if (const auto source = quillard::rows::cellText(row, 0)) text += *source;
+        if (const auto type = quillard::rows::cellText(row, 1)) text += " " + *type;
+        const LONG category = quillard::rows::cellId(row, 2).value_or(-1);
         if (category > 0) {
             CString abbrv;
             const CString name = GetWaterShareCategoryName(category, &abbrv);

@@ -42,8 +42,7 @@ LONG storeIds(const std::vector<Cells>& rows, _WaterMeterOrderOrderIDs* ids, LON
     LONG count = 0;
     for (const Cells& row : rows) {
         if (!ids || count >= capacity) break;
-        if (row.empty() || !row[0]) continue;
-        ids[count++].waterorderID = static_cast<int32_t>(std::atol(row[0]->c_str()));
+        if (const auto id = quillard::rows::cellId(row, 0)) ids[count++].waterorderID = static_cast<int32_t>(*id);
     }
     return count;
 }
@@ -160,7 +159,7 @@ LONG kestraneCDatabase::bookpageShowWaterMeterReadingOrders(bookListSQL* list, L
     LONG count = 0;
     for (const Cells& row : rows) {
         const LONG orderID = idAt(row, 0);
-        if (orderID <= 0 || row.size() < 2 || !row[1]) continue;
+        if (orderID <= 0 || !quillard::rows::cellAt(row, 1)) continue;
         ++count;
         LONG holding = -1, lease = -1, inventory = -1;
         double amount = 0.0;

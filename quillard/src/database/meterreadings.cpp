@@ -232,8 +232,9 @@ ULONG kestraneCDatabase::MetersResetIDNext() {
         return 0;
     ULONG highest = 0;
     for (const Cells& row : rows) {
-        if (row.empty() || !row[0]) continue;
-        const LONG flags = static_cast<LONG>(std::strtoll(row[0]->c_str(), nullptr, 10));
+        const std::string* cell = quillard::rows::cellAt(row, 0);
+        if (!cell) continue;
+        const LONG flags = static_cast<LONG>(std::strtoll(cell->c_str(), nullptr, 10));
         if ((flags & 0xFFFF) == WaterMeterReadingsTable::kFlagMeterReset) highest = std::max(highest, resetIdOf(flags));
     }
     return highest + 1;
@@ -278,8 +279,9 @@ LONG kestraneCDatabase::bookpageMetersResetMeters(CString sql, double reading) {
     run<SQLGetMeterIDs>(*this, sql, &rows);
     CString ids;
     for (const Cells& row : rows) {
-        if (row.empty() || !row[0]) continue;
-        CString id(*row[0]);
+        const auto cell = quillard::rows::cellText(row, 0);
+        if (!cell) continue;
+        CString id = *cell;
         id.Trim();
         if (id.IsEmpty()) continue;
         if (!ids.IsEmpty()) ids += ",";

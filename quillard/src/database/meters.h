@@ -47,11 +47,9 @@ LONG run(const kestraneCDatabase& d, const CString& sql, std::vector<Cells>* row
 }
 
 // A cell as an id (-1 when NULL or missing), an amount (0.0) or a text.
-inline LONG idAt(const Cells& row, size_t i) { return i < row.size() && row[i] ? std::atol(row[i]->c_str()) : -1; }
-inline double amountAt(const Cells& row, size_t i) {
-    return i < row.size() && row[i] ? std::atof(row[i]->c_str()) : 0.0;
-}
-inline CString textAt(const Cells& row, size_t i) { return i < row.size() && row[i] ? CString(*row[i]) : CString(); }
+inline LONG idAt(const Cells& row, size_t i) { return detail::cellId(row, i).value_or(-1); }
+inline double amountAt(const Cells& row, size_t i) { return detail::cellNumber(row, i).value_or(0.0); }
+inline CString textAt(const Cells& row, size_t i) { return detail::cellText(row, i).value_or(CString()); }
 
 // Rounded to the decimal places (halves away from zero).
 double rounded(kestraneCDatabase& d, double value);

@@ -49,7 +49,7 @@ CTime dayOf(const std::string& text) {
 }
 
 // A cell as a record set's long member reads it: NULL is 0.
-LONG idCell(const Cells& cells, size_t i) { return cells[i] ? std::atol(cells[i]->c_str()) : 0; }
+LONG idCell(const Cells& cells, size_t i) { return cellId(cells, i).value_or(0); }
 
 // The names a list of orders shows on line after line (holders, gates,
 // source types, categories), each read once for the time of one fill: they
@@ -73,13 +73,13 @@ public:
     // statement; one that is not there has an empty name, as GetName and
     // GetGateName give it.
     void readUsers(const std::set<LONG>& ids) {
-        const auto text = [](const Cells& row, size_t i) { return row[i] ? CString(*row[i]) : CString(); };
+        const auto text = [](const Cells& row, size_t i) { return cellText(row, i).value_or(CString()); };
         readNames(users_, "select userID, nameL, nameF, nameM from users where userID in ( ", ids,
                   [&](const Cells& row) { return displayName(text(row, 1), text(row, 2), text(row, 3)); });
     }
     void readGates(const std::set<LONG>& ids) {
         readNames(gates_, "select watergateID, name from WaterGate where watergateID in ( ", ids,
-                  [](const Cells& row) { return row[1] ? CString(*row[1]) : CString(); });
+                  [](const Cells& row) { return cellText(row, 1).value_or(CString()); });
     }
 
 private:
@@ -90,7 +90,7 @@ private:
             if (id >= 1 && !names.count(id)) wanted.insert(id);
         std::map<LONG, CString> found;
         for (LONG id : rowsOfIds(d_.m_strConnect, select, wanted, [&](const Cells& row) {
-                 if (row.size() >= 2 && row[0]) found[std::atol(row[0]->c_str())] = name(row);
+                 if (const auto id = cellId(row, 0); id && row.size() >= 2) found[*id] = name(row);
              }))
             names.emplace(id, found[id]);
     }
@@ -233,7 +233,7 @@ double kestraneCDatabase::bookpageShowOrderFind(HWND dialog, UINT id, const char
     {
         std::set<LONG> holdings, leases, inventories, gates;
         for (const Cells& cells : rows) {
-            if (cells.size() < 13 || !cells[0]) continue;
+            if (cells.size() < 13 || !cellAt(cells, 0)) continue;
             if (const LONG lease = idCell(cells, 9); lease > 0)
                 leases.insert(lease);
             else if (const LONG inventory = idCell(cells, 12); inventory > 0)
@@ -251,10 +251,11 @@ double kestraneCDatabase::bookpageShowOrderFind(HWND dialog, UINT id, const char
     std::vector<OrderRow> listed;
     std::set<LONG> holders;
     for (const Cells& cells : rows) {
-        if (cells.size() < 13 || !cells[0]) continue;
+        const auto order = cellId(cells, 0);
+        if (cells.size() < 13 || !order) continue;
         // The select gave the order's row: what it names is read from there.
         OrderRow row;
-        row.order = std::atol(cells[0]->c_str());
+        row.order = *order;
         const LONG holding = idCell(cells, 1);
         row.sourceType = idCell(cells, 2);
         row.lease = idCell(cells, 9);
@@ -283,10 +284,10 @@ double kestraneCDatabase::bookpageShowOrderFind(HWND dialog, UINT id, const char
                 row.category = facts->watersharecategoryID;
             }
         }
-        if (cells[3]) row.amount = std::atof(cells[3]->c_str());
-        if (cells[4]) row.start = dayOf(*cells[4]);
-        if (cells[5]) row.end = dayOf(*cells[5]);
-        const LONG gate = cells[8] ? std::atol(cells[8]->c_str()) : 0;
+        if (const auto amount = cellNumber(cells, 3)) row.amount = *amount;
+        if (const std::string* start = cellAt(cells, 4)) row.start = dayOf(*start);
+        if (const std::string* end = cellAt(cells, 5)) row.end = dayOf(*end);
+        const LONG gate = idCell(cells, 8);
         if (gate > 0) row.gateName = names.gate(gate);
 
         if ((byGate || byMeter) && row.gateName.IsEmpty()) continue;

@@ -6,6 +6,7 @@
 #include "brastow/sqlquery.h"
 #include "platform/diaglog.h"
 #include "platform/exception.h"
+#include "quillard/datetext.h"
 #include "quillard/rowsquery.h"
 
 namespace quillard::rows {
@@ -68,14 +69,31 @@ LONG RowsQuery::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LONG column, vo
     return 0;
 }
 
-std::optional<double> RowsQuery::number(const Row& row, size_t column) {
-    if (column >= row.size() || !row[column]) return std::nullopt;
-    return std::atof(row[column]->c_str());
+const std::string* cellAt(const Cells& row, size_t column) {
+    return column < row.size() && row[column] ? &*row[column] : nullptr;
 }
 
-std::optional<LONG> RowsQuery::id(const Row& row, size_t column) {
-    if (column >= row.size() || !row[column]) return std::nullopt;
-    return static_cast<LONG>(std::atol(row[column]->c_str()));
+std::optional<CString> cellText(const Cells& row, size_t column) {
+    if (const std::string* cell = cellAt(row, column)) return CString(*cell);
+    return std::nullopt;
+}
+
+std::optional<double> cellNumber(const Cells& row, size_t column) {
+    if (const std::string* cell = cellAt(row, column)) return std::atof(cell->c_str());
+    return std::nullopt;
+}
+
+std::optional<LONG> cellId(const Cells& row, size_t column) {
+    if (const std::string* cell = cellAt(row, column)) return static_cast<LONG>(std::atol(cell->c_str()));
+    return std::nullopt;
+}
+
+std::optional<CTime> cellTime(const Cells& row, size_t column) {
+    const std::string* cell = cellAt(row, column);
+    if (!cell) return std::nullopt;
+    const CTime time = quillard::ctCreateYMDhms(CString(*cell));
+    if (time == CTime(0)) return std::nullopt;
+    return time;
 }
 
 LONG queryRows(const CString& connect, const CString& sql, std::vector<Cells>* rows) {

@@ -35,10 +35,11 @@ double hoursOf(kestraneCDatabase& d, const CTime& start, const CTime& end) {
     return hours;
 }
 
-LONG idOrNone(const std::optional<std::string>& cell) { return cell ? std::atol(cell->c_str()) : -1; }
+LONG idOrNone(const Cells& row, size_t column) { return cellId(row, column).value_or(-1); }
 
 // "hh:mm:ss" of a year-first date-time cell.
-CString timeOfDay(const std::optional<std::string>& cell) {
+CString timeOfDay(const Cells& row, size_t column) {
+    const std::string* cell = cellAt(row, column);
     if (!cell) return CString();
     const auto p = quillard::splitDateTime(*cell);
     char buffer[48];
@@ -83,14 +84,15 @@ LONG fillWindows(kestraneCDatabase& d, HWND dialog, UINT control, const CString&
     queryRows(d.m_strConnect, sql, &rows);
     LONG added = 0;
     for (const Cells& row : rows) {
-        if (row.size() < 8 || !row[7]) continue;  // the turn flag completes a line
-        const LONG schedule = idOrNone(row[0]), order = idOrNone(row[1]), sourceType = idOrNone(row[3]),
-                   category = idOrNone(row[4]);
+        const auto turn = cellId(row, 7);
+        if (!turn) continue;  // the turn flag completes a line
+        const LONG schedule = idOrNone(row, 0), order = idOrNone(row, 1), sourceType = idOrNone(row, 3),
+                   category = idOrNone(row, 4);
         CString start, end;
-        d.ScheduleFormatTime(row[5] ? row[5]->c_str() : "", &start);
-        d.ScheduleFormatTime(row[6] ? row[6]->c_str() : "", &end);
+        d.ScheduleFormatTime(cellText(row, 5).value_or(CString()), &start);
+        d.ScheduleFormatTime(cellText(row, 6).value_or(CString()), &end);
         CString line = start + " - " + end + "   " + sourceText(d, sourceType, category, "   ");
-        if (std::atoi(row[7]->c_str()) != 0) line += "  Turn";
+        if (*turn != 0) line += "  Turn";
         if (order > 0) line += CString("  Order ID : ") + CString(std::to_string(order));
         LONG index = -1;
         if (group == Group::Order)
@@ -152,12 +154,12 @@ std::vector<CString> userScheduleLines(kestraneCDatabase& d, LONG userID) {
     queryRows(d.m_strConnect, sql, &rows);
     std::vector<CString> lines;
     for (const Cells& row : rows) {
-        if (row.size() < 9 || !row[8]) continue;  // the end time completes a line
-        const LONG schedule = idOrNone(row[1]), order = idOrNone(row[2]);
+        if (!cellAt(row, 8)) continue;  // the end time completes a line
+        const LONG schedule = idOrNone(row, 1), order = idOrNone(row, 2);
         CString tag = order > 0 ? CString("( Scheduled Order ID: ") + CString(std::to_string(order)) + " )  "
                                 : CString("( Global Schedule ID: ") + CString(std::to_string(schedule)) + " )  ";
-        tag += " " + sourceText(d, idOrNone(row[3]), idOrNone(row[4]), " ", /*skipEmpty=*/true);
-        lines.push_back("        " + timeOfDay(row[7]) + "   " + timeOfDay(row[8]) + "   " + tag);
+        tag += " " + sourceText(d, idOrNone(row, 3), idOrNone(row, 4), " ", /*skipEmpty=*/true);
+        lines.push_back("        " + timeOfDay(row, 7) + "   " + timeOfDay(row, 8) + "   " + tag);
     }
     return lines;
 }

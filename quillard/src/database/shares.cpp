@@ -130,13 +130,14 @@ double originalInventory(kestraneCDatabase& d, const CString& sql, double* share
     queryRows(d.m_strConnect, sql, &rows);
     double result = 0.0;
     for (const Cells& row : rows) {
-        if (row.size() < 3 || !row[2]) continue;
-        const LONG holding = row[0] ? std::atol(row[0]->c_str()) : -1;
-        const LONG sourceType = row[1] ? std::atol(row[1]->c_str()) : -1;
+        const auto stored = quillard::rows::cellNumber(row, 2);
+        if (!stored) continue;
+        const LONG holding = quillard::rows::cellId(row, 0).value_or(-1);
+        const LONG sourceType = quillard::rows::cellId(row, 1).value_or(-1);
         LONG source = -1, type = -1;
         if (sourceType > 0 && d.GetWaterSourceType(sourceType, &source, &type).IsEmpty()) type = -1;
         if (type <= 0) continue;
-        const double shares = std::atof(row[2]->c_str());
+        const double shares = *stored;
         double allocation = d.GetWaterTypeUserOriginalShareAllocation(holding);
         if (allocation <= 0.0) allocation = d.GetWaterTypeOriginalShareAllocation(type);
         if (shares > 0.0 && allocation > 0.0) {

@@ -137,9 +137,9 @@ void kestraneCDatabase::bookpageShowWaterSourceTypeCatDeliver(HWND dialog, UINT 
     fillRows(
         m_strConnect, sql, dialog, id, rule,
         [&](const Cells& row, Filler& entries) {
-            if (row.size() < 3 || !row[2]) return;
+            if (!cellAt(row, 2)) return;
             const LONG sourceType = idOf(row, 2);
-            const CString text = CString(row[0].value_or("")) + " " + CString(row[1].value_or(""));
+            const CString text = cellText(row, 0).value_or(CString()) + " " + cellText(row, 1).value_or(CString());
             if (entries.add(text, _WaterSourceTypeListItem{-1, sourceType, -1}) < 0) return;
             bookpageShowWaterShareCategoryPerWaterSourceType(
                 dialog, id, "select * from watersharecategory order by name, watersharecategoryID", text, sourceType);
@@ -194,7 +194,7 @@ void kestraneCDatabase::bookpageShowWaterLease(HWND dialog, UINT id, const char*
             // The columns up to ActionCD make a lease's entry.
             if (row.size() < 14) return;
             const LONG lease = idOf(row, 0), sourceType = idOf(row, 1);
-            const bool valid = row[11] && std::atol(row[11]->c_str()) != 0;
+            const bool valid = cellId(row, 11).value_or(0) != 0;
             CString text = "<<No Shares>>";
             if (valid) {
                 text = sourceType <= 0

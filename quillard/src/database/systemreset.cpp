@@ -521,7 +521,7 @@ LONG kestraneCDatabase::SystemResetLeases(HWND) {
             return E_FAIL;
         if (m_pBook)
             for (const Cells& row : kept) {
-                const CString line = "Lease " + CString(row.empty() || !row[0] ? "" : row[0]->c_str()) +
+                const CString line = "Lease " + quillard::rows::cellText(row, 0).value_or(CString()) +
                                      " has expired and is not valid, but a certificate names it: it is kept.";
                 m_pBook->bookLog(line.GetString(), line.GetLength());
             }

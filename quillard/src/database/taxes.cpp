@@ -14,14 +14,9 @@ using namespace quillard::detail;
 
 namespace {
 
-std::optional<double> numberOf(const Cells& row, size_t column) {
-    if (column >= row.size() || !row[column]) return std::nullopt;
-    return std::atof(row[column]->c_str());
-}
+std::optional<double> numberOf(const Cells& row, size_t column) { return quillard::rows::cellNumber(row, column); }
 
-CString textAt(const Cells& row, size_t column) {
-    return column < row.size() && row[column] ? CString(*row[column]) : CString();
-}
+CString textAt(const Cells& row, size_t column) { return quillard::rows::cellText(row, column).value_or(CString()); }
 
 // An allocation's percent as its list line starts it: rounded down to the
 // decimal places, ending at the seventh character when it is shorter.

@@ -115,18 +115,15 @@ bool kestraneCDatabase::EachRowCells(const CString& sql, const std::function<voi
 }
 
 bool kestraneCDatabase::UserNames(std::unordered_map<LONG, CString>* names) {
-    const auto text = [](const Cells& row, size_t i) {
-        return i < row.size() && row[i] ? CString(*row[i]) : CString();
-    };
+    const auto text = [](const Cells& row, size_t i) { return cellText(row, i).value_or(CString()); };
     return eachCells(*this, "select userID, nameL, nameF, nameM from users", [&](const Cells& u) {
         names->emplace(longOf(u, 0), displayName(text(u, 1), text(u, 2), text(u, 3)));
     });
 }
 
 bool kestraneCDatabase::GateNames(std::unordered_map<LONG, CString>* names) {
-    return eachCells(*this, "select watergateID, name from WaterGate", [&](const Cells& g) {
-        names->emplace(longOf(g, 0), g.size() > 1 && g[1] ? CString(*g[1]) : CString());
-    });
+    return eachCells(*this, "select watergateID, name from WaterGate",
+                     [&](const Cells& g) { names->emplace(longOf(g, 0), cellText(g, 1).value_or(CString())); });
 }
 
 bool kestraneCDatabase::UsersCareOf(std::unordered_map<LONG, LONG>* careOf) {

@@ -129,7 +129,7 @@ LONG readStored(kestraneCDatabase& d, LONG id, const CString& given, Cells* row)
 
 template <class T, class Parse>
 void cellTo(const Cells& row, size_t column, T* out, Parse parse) {
-    if (out && column < row.size() && row[column]) *out = parse(*row[column]);
+    if (const std::string* cell = quillard::rows::cellAt(row, column); out && cell) *out = parse(*cell);
 }
 LONG wholeOf(const std::string& s) { return std::atol(s.c_str()); }
 double realOf(const std::string& s) { return std::atof(s.c_str()); }

@@ -29,9 +29,9 @@ CString listSelect(LONG userID, int flag) {
            " and d.userID = " + user + " ) ) ) and b.inventoryID = a.inventoryID";
 }
 
-LONG whole(const Cells& row, size_t i, LONG none) { return row[i] ? std::atol(row[i]->c_str()) : none; }
-double real(const Cells& row, size_t i) { return row[i] ? std::atof(row[i]->c_str()) : 0.0; }
-CString text(const Cells& row, size_t i) { return row[i] ? CString(*row[i]) : CString(); }
+LONG whole(const Cells& row, size_t i, LONG none) { return quillard::rows::cellId(row, i).value_or(none); }
+double real(const Cells& row, size_t i) { return quillard::rows::cellNumber(row, i).value_or(0.0); }
+CString text(const Cells& row, size_t i) { return quillard::rows::cellText(row, i).value_or(CString()); }
 
 void copyText(char* field, size_t size, const CString& value) {
     std::strncpy(field, value.GetString(), size - 1);
@@ -113,7 +113,8 @@ void makeLine(kestraneCDatabase& d, bookListSQL& list, const Cells& row, LONG us
     t->shareAllocation = real(row, 6);
     t->shareAllocationto = real(row, 8);
     t->inventoryID = whole(row, 11, -1);
-    t->transfer_dt = row[12] ? quillard::ctCreateYMDhms(text(row, 12)) : CTime::GetCurrentTime();
+    t->transfer_dt =
+        quillard::rows::cellAt(row, 12) ? quillard::ctCreateYMDhms(text(row, 12)) : CTime::GetCurrentTime();
     t->spareID = t->spareIDto = -1;
     copyText(t->certificate, sizeof t->certificate, text(row, 13));
     copyText(t->reason, sizeof t->reason, text(row, 14));
@@ -162,7 +163,7 @@ LONG kestraneCDatabase::bookpageShowInvTransferList(LONG userID, bookListSQL* li
     LONG count = 0;
     for (Cells& row : rows) {
         row.resize(17);
-        if (!row[16]) continue;  // a row without updt_dt is left out
+        if (!quillard::rows::cellAt(row, 16)) continue;  // a row without updt_dt is left out
         ++count;
         if (list) makeLine(*this, *list, row, userID, flag);
     }

@@ -20,11 +20,7 @@ bool read(kestraneCDatabase& d, const CString& sql, std::vector<Cells>* rows) {
     return !d.m_strConnect.IsEmpty() && queryRows(d.m_strConnect, sql, rows) == S_OK;
 }
 
-double cell(const Cells& row, size_t column) {
-    return column < row.size() && row[column] ? std::atof(row[column]->c_str()) : 0.0;
-}
-
-bool present(const Cells& row, size_t column) { return column < row.size() && row[column].has_value(); }
+double cell(const Cells& row, size_t column) { return quillard::rows::cellNumber(row, column).value_or(0.0); }
 
 // The inventory rows of the transfers of every holding or lease of a user;
 // the orders drawn on each row to *ordered.
@@ -38,7 +34,7 @@ double userTotal(kestraneCDatabase& d, const char* table, const char* key, LONG 
         return 0.0;
     double total = 0.0, orders = 0.0;
     for (const Cells& row : rows) {
-        const LONG inventoryID = present(row, 0) ? std::atol(row[0]->c_str()) : 0;
+        const LONG inventoryID = quillard::rows::cellId(row, 0).value_or(0);
         if (inventoryID > 0 && ordered) orders += d.InventoryOrdersExist(inventoryID);
         total += cell(row, 1);
     }
@@ -99,8 +95,8 @@ double kestraneCDatabase::GetInventoryTransferTotalWLAsShareAllocation(LONG wate
     for (const Cells& row : rows) {
         const double allocation = cell(row, 0);
         if (allocation <= 0.0) continue;
-        if (present(row, 1) && cell(row, 1) > 0.0) amounts += reexpressed(cell(row, 1), allocation);
-        if (present(row, 2) && cell(row, 2) > 0.0) total += reexpressed(cell(row, 2), allocation);
+        if (cell(row, 1) > 0.0) amounts += reexpressed(cell(row, 1), allocation);
+        if (cell(row, 2) > 0.0) total += reexpressed(cell(row, 2), allocation);
     }
     if (transferred) *transferred += amounts;
     return total;

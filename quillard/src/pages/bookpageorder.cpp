@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "brastow/busymark.h"
 #include "brastow/book.h"
 #include "brastow/brastowapp.h"
 #include "brastow/cursor.h"
@@ -438,13 +439,12 @@ void bookpageOrder::MouseRButtonDown(UINT hitTest, CPoint point) {
     if (!m_bRightClickBusy && m_hDlg && GetWindowRect(GetDlgItem(m_hDlg, kList), &list) &&
         GetWindowRect(m_hDlg, &page) && point.x >= list.left && point.x <= list.right && point.y >= list.top &&
         point.y <= list.bottom) {
-        m_bRightClickBusy = true;
+        brastow::BusyMark busy(m_bRightClickBusy);
         if (!m_pUoMOrderList) {
             RECT area{page.left, list.bottom, page.right, page.bottom};
             m_pUoMOrderList = MfcControlSQLOrderList::open(m_pBook, &area, db(), this);
         }
         MfcControlSQLExecute();
-        m_bRightClickBusy = false;
     }
     bookpage::MouseRButtonDown(hitTest, point);
     setCursor(IDC_ARROW);

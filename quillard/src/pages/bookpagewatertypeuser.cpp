@@ -421,8 +421,9 @@ LONG bookpageWaterTypeUser::WaterTypeUserInit(HWND dialog, LONG userID) {
                         "where b.watertypeuserID = a.watertypeuserID ) ";
     if (quillard::rows::queryRows(m_pDatabase->m_strConnect, sql, &rows) != S_OK) return 0;
     for (const Cells& row : rows) {
-        if (row.empty() || !row[0]) continue;
-        const LONG id = std::atol(row[0]->c_str());
+        const auto holding = quillard::rows::cellId(row, 0);
+        if (!holding) continue;
+        const LONG id = *holding;
         _WaterSourceTypeListItem item{id, -1, -1};
         if (m_pDatabase->GetWaterTypeUser(id, nullptr, &item.watersourcetypeID, /*waterShares=*/nullptr,
                                           /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,

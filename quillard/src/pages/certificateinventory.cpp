@@ -343,7 +343,7 @@ CString bookpageWaterCertificateInventory::bookpageCertificateSetHolderSourceTyp
     std::vector<Cells> rows;
     if (FAILED(queryRows(m_pDatabase->m_strConnect, sql, &rows))) return sql;
     for (const Cells& row : rows) {
-        const LONG id = row.empty() || !row[0] ? -1 : std::atol(row[0]->c_str());
+        const LONG id = quillard::rows::cellId(row, 0).value_or(-1);
         if (id <= 0) continue;
         LONG source = -1, type = -1;
         const CString text = m_pDatabase->GetWaterSourceType(id, &source, &type);
@@ -370,7 +370,7 @@ CString bookpageWaterCertificateInventory::bookpageCertificateSetHolderCategory(
         SendDlgItemMessage(kCategory, CB_SETCURSEL, static_cast<WPARAM>(none), 0);
     }
     for (const Cells& row : rows) {
-        const LONG id = row.empty() || !row[0] ? -1 : std::atol(row[0]->c_str());
+        const LONG id = quillard::rows::cellId(row, 0).value_or(-1);
         if (id <= 0) continue;
         const LRESULT at = addEntry(m_hDlg, kCategory, m_pDatabase->GetWaterShareCategoryName(id, nullptr), id);
         if (at >= 0 && id == shown->watersharecategoryID)

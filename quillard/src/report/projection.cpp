@@ -205,6 +205,9 @@ LONG quillardbookReport::reportProjectUsageRange(LONG watersourcetypeID, LONG wa
     // Without the database object no order is read, as in a window's own count.
     if (watersourcetypeID <= 0 || strConnectStr.IsEmpty() || !db) return S_OK;
     using Key = ProjectionRun::Key;
+    using quillard::rows::cellAt;
+    using quillard::rows::cellId;
+    using quillard::rows::cellNumber;
     using quillard::rows::Cells;
     const int weekDay = std::atoi(QuillardApp.getProfileString("WaterWeekDay", "1"));
     const quillard::ProjectionWindow year = quillard::projectionYear(CTime::GetCurrentTime().GetYear(), weekDay);
@@ -248,9 +251,7 @@ LONG quillardbookReport::reportProjectUsageRange(LONG watersourcetypeID, LONG wa
             });
             whole = hr == S_OK && query.read() == S_OK && whole;
         };
-        const auto number = [](const std::optional<std::string>& cell) -> LONG {
-            return cell ? static_cast<LONG>(std::atol(cell->c_str())) : 0;
-        };
+        const auto number = [](const Cells& row, size_t column) { return cellId(row, column).value_or(0); };
         // Each holding's source type and category (the place of its key) and
         // each lease's holding's, joined to the orders here: a lookup in the
         // tables for each order costs more than the orders' own read.
@@ -258,33 +259,36 @@ LONG quillardbookReport::reportProjectUsageRange(LONG watersourcetypeID, LONG wa
         read(
             "select watertypeuserID, watersourcetypeID, watersharecategoryID from WaterTypeUser",
             [&](const Cells& row) {
-                if (row.size() < 3 || !row[0] || !row[1] || !row[2]) return;
+                if (!cellAt(row, 0) || !cellAt(row, 1) || !cellAt(row, 2)) return;
                 const auto key =
-                    run.keys.emplace(Key{number(row[1]), number(row[2])}, static_cast<uint32_t>(run.keys.size())).first;
-                holdings.add(number(row[0]), key->second);
+                    run.keys.emplace(Key{number(row, 1), number(row, 2)}, static_cast<uint32_t>(run.keys.size())).first;
+                holdings.add(number(row, 0), key->second);
             });
         holdings.seal();
         read("select waterleaseID, watertypeuserID from WaterLease", [&](const Cells& row) {
-            if (row.size() < 2 || !row[0] || !row[1]) return;
-            if (const uint32_t key = holdings.find(number(row[1])); key != IdPlaces::kNone)
-                leases.add(number(row[0]), key);
+            if (!cellAt(row, 0) || !cellAt(row, 1)) return;
+            if (const uint32_t key = holdings.find(number(row, 1)); key != IdPlaces::kNone)
+                leases.add(number(row, 0), key);
         });
         leases.seal();
         // Each order in the first window it overlaps, under its holding's
         // source type and category and under its lease's holding's: once
         // where the two are the same.
         read(projectionOrdersStatement(run.yearFirst, run.yearLast), [&](const Cells& row) {
-            if (row.size() < 5 || !row[1] || !row[2]) return;
-            const std::string& orderStart = *row[1];
-            const std::string& orderEnd = *row[2];
+            const std::string* start = cellAt(row, 1);
+            const std::string* end = cellAt(row, 2);
+            if (row.size() < 5 || !start || !end) return;
+            const std::string& orderStart = *start;
+            const std::string& orderEnd = *end;
             const size_t i =
                 static_cast<size_t>(std::lower_bound(lasts.begin(), lasts.end(), orderStart) - lasts.begin());
             if (i >= lasts.size() || orderEnd < firsts[i]) return;
-            const LONG user = number(row[3]), lease = number(row[4]);
+            const LONG user = number(row, 3), lease = number(row, 4);
             const uint32_t own = user > 0 ? holdings.find(user) : IdPlaces::kNone;
             const uint32_t leased = lease > 0 ? leases.find(lease) : IdPlaces::kNone;
             if (own == IdPlaces::kNone && leased == IdPlaces::kNone) return;
-            const double amount = row[0] ? quillard::dbRoundDouble(std::atof(row[0]->c_str()), places, nullptr) : 0.0;
+            const auto ordered = cellNumber(row, 0);
+            const double amount = ordered ? quillard::dbRoundDouble(*ordered, places, nullptr) : 0.0;
             std::vector<ProjectionRun::Total>& totals = run.windows[i].totals;
             for (const uint32_t key : {own, leased == own ? IdPlaces::kNone : leased}) {
                 if (key == IdPlaces::kNone) continue;

@@ -362,8 +362,8 @@ bool eachOf(kestraneCDatabase& db, const CString& sql, const std::function<void(
     return true;
 }
 
-LONG idAt(const Cells& row, size_t column) { return RowsQuery::id(row, column).value_or(-1); }
-double numberAt(const Cells& row, size_t column) { return RowsQuery::number(row, column).value_or(0.0); }
+LONG idAt(const Cells& row, size_t column) { return quillard::rows::cellId(row, column).value_or(-1); }
+double numberAt(const Cells& row, size_t column) { return quillard::rows::cellNumber(row, column).value_or(0.0); }
 
 // Adds a grouped sum (user, source type, sum) of each row to `field`.
 bool addSums(kestraneCDatabase& db, const CString& sql, HolderFigures& figures, double HolderFigures::Of::*field) {

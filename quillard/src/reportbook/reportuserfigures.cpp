@@ -36,8 +36,8 @@ std::vector<Cells> rowsOf(kestraneCDatabase* d, const CString& sql) {
 // The first row's first cell as a number; nothing without a row or for NULL.
 std::optional<double> firstValue(kestraneCDatabase* d, const CString& sql) {
     const std::vector<Cells> rows = rowsOf(d, sql);
-    if (rows.empty() || rows.front().empty() || !rows.front().front()) return std::nullopt;
-    return std::atof(rows.front().front()->c_str());
+    if (rows.empty()) return std::nullopt;
+    return quillard::rows::cellNumber(rows.front(), 0);
 }
 
 // The first row's id; -1 without one.
@@ -86,7 +86,7 @@ LONG userOrders(kestraneCDatabase& database, LONG userID, CTime from, CTime to, 
     const LONG hr = quillard::rows::queryRows(database.m_strConnect, sql, &rows);
     if (hr != S_OK) return hr;
     const auto value = [](const quillard::rows::Cells& row, size_t i) {
-        return i < row.size() && row[i] ? std::atof(row[i]->c_str()) : 0.0;
+        return quillard::rows::cellNumber(row, i).value_or(0.0);
     };
     for (const quillard::rows::Cells& row : rows) {
         UserOrder order;
@@ -138,7 +138,7 @@ CString bookpageSQLReportUser::reportUserSourceTypeInventory(LONG userID, LONG w
     if (userID <= 0 || watersourcetypeID <= 0) return CString();
     double sum = 0.0;
     for (const Cells& row : rowsOf(m_pDatabase, holdingsOf(userID, watersourcetypeID)))
-        if (!row.empty() && row.front()) sum += std::atof(row.front()->c_str());
+        sum += quillard::rows::cellNumber(row, 0).value_or(0.0);
     if (total) *total = sum;
     return twoDecimals(sum);
 }
@@ -152,9 +152,10 @@ CString bookpageSQLReportUser::reportUserInventory(const char* nameL, const char
     double sum = 0.0;
     for (const Cells& row : rowsOf(m_pDatabase, "select watersourcetypeID from WaterSourceType where watertypeID = " +
                                                     numberText(typeID) + " order by watersourcetypeID")) {
-        if (row.empty() || !row.front()) continue;
+        const auto sourceType = quillard::rows::cellId(row, 0);
+        if (!sourceType) continue;
         double part = 0.0;
-        reportUserSourceTypeInventory(user, static_cast<LONG>(std::atol(row.front()->c_str())), &part);
+        reportUserSourceTypeInventory(user, *sourceType, &part);
         sum += part;
     }
     if (total) *total = sum;
@@ -180,7 +181,7 @@ CString bookpageSQLReportUser::reportGetShares(LONG userID, LONG watersourcetype
     const std::vector<Cells> rows = rowsOf(m_pDatabase, holdingsOf(userID, watersourcetypeID));
     // Only the first holding counts.
     if (rows.empty() || rows.front().size() < 2) return CString();
-    const double value = rows.front()[1] ? std::atof(rows.front()[1]->c_str()) : 0.0;
+    const double value = quillard::rows::cellNumber(rows.front(), 1).value_or(0.0);
     if (shares) *shares = value;
     return twoDecimals(value);
 }
@@ -193,9 +194,9 @@ double bookpageSQLReportUser::WaterOrderShareAllocation(LONG watersourcetypeID) 
         rowsOf(m_pDatabase, "select watertypeID, shareAllocation from WaterSourceType where watersourcetypeID = " +
                                 numberText(watersourcetypeID));
     if (rows.empty() || rows.front().size() < 2) return 0.0;
-    double allocation = rows.front()[1] ? std::atof(rows.front()[1]->c_str()) : 0.0;
+    double allocation = quillard::rows::cellNumber(rows.front(), 1).value_or(0.0);
     if (byType) {
-        const LONG typeID = rows.front()[0] ? static_cast<LONG>(std::atol(rows.front()[0]->c_str())) : -1;
+        const LONG typeID = quillard::rows::cellId(rows.front(), 0).value_or(-1);
         const std::optional<double> ofType =
             firstValue(m_pDatabase, "select shareAllocation from WaterType where waterTypeID = " + numberText(typeID));
         allocation = ofType ? *ofType : 0.0;

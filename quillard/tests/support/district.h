@@ -228,19 +228,20 @@ public:
         double bill = 0;
         double balance = 0;
         double lastpayment = 0;
-        std::string start = "2024-01-01 00:00:00";
-        std::string end = "2024-03-31 00:00:00";
-        std::string due = "2024-04-30 00:00:00";
-        std::optional<double> pastduePercent = 5;       // none: null
-        std::optional<std::string> paymentMethod = "";  // none: null
+        std::optional<std::string> start = "2024-01-01 00:00:00";  // none: null, as are the others
+        std::optional<std::string> end = "2024-03-31 00:00:00";
+        std::optional<std::string> due = "2024-04-30 00:00:00";
+        std::optional<double> pastduePercent = 5;
+        std::optional<std::string> paymentMethod = "";
     };
-    LONG orderBill(LONG user, LONG orderbillrateID, const Bill& b) {
+    // A bill of `user` (none: a NULL user id).
+    LONG orderBill(std::optional<LONG> user, LONG orderbillrateID, const Bill& b) {
         db_.exec(
             "insert into OrderBill (orderbillrateID, userID, UoM, bill, balance, lastpayment, strt_dt, end_dt, "
             "dateDue, paymentMethod, pastduePrcnt, ActionCD) values (" +
-            n(orderbillrateID) + ", " + n(user) + ", " + d(b.uom) + ", " + d(b.bill) + ", " + d(b.balance) + ", " +
-            d(b.lastpayment) + ", " + q(b.start) + ", " + q(b.end) + ", " + q(b.due) + ", " + orNull(b.paymentMethod) +
-            ", " + orNull(b.pastduePercent) + ", 'Creat')");
+            n(orderbillrateID) + ", " + orNull(user) + ", " + d(b.uom) + ", " + d(b.bill) + ", " + d(b.balance) + ", " +
+            d(b.lastpayment) + ", " + orNull(b.start) + ", " + orNull(b.end) + ", " + orNull(b.due) + ", " +
+            orNull(b.paymentMethod) + ", " + orNull(b.pastduePercent) + ", 'Creat')");
         return db_.scalarLong("select max(orderbillID) from OrderBill");
     }
     LONG orderBill(LONG user, LONG orderbillrateID, double bill, double balance, double lastpayment = 0.0) {

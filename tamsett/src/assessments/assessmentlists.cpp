@@ -15,11 +15,9 @@ namespace {
 using quillard::rows::Cells;
 
 // As a record set reads a cell: NULL as 0 or empty.
-CString textOf(const Cells& row, size_t i) { return i < row.size() && row[i] ? CString(*row[i]) : CString(); }
-LONG longOf(const Cells& row, size_t i) { return i < row.size() && row[i] ? std::atol(row[i]->c_str()) : 0; }
-double doubleOf(const Cells& row, size_t i) {
-    return i < row.size() && row[i] ? std::strtod(row[i]->c_str(), nullptr) : 0.0;
-}
+CString textOf(const Cells& row, size_t i) { return quillard::rows::cellText(row, i).value_or(CString()); }
+LONG longOf(const Cells& row, size_t i) { return quillard::rows::cellId(row, i).value_or(0); }
+double doubleOf(const Cells& row, size_t i) { return quillard::rows::cellNumber(row, i).value_or(0.0); }
 
 // The holders' names as the holder rows read them, ties by number; a
 // holder's rows by key. The first bill of a row is its lowest key, as a read
@@ -61,7 +59,7 @@ bool read(kestraneCDatabase& d, bool withBills, std::vector<Row>* rows, const st
         row.amount = doubleOf(cells, 7);
         row.taxName = textOf(cells, 8);
         if (withBills) {
-            row.hasBill = cells.size() > 9 && cells[9].has_value();
+            row.hasBill = quillard::rows::cellAt(cells, 9) != nullptr;
             row.balance = doubleOf(cells, 10);
             row.payment = doubleOf(cells, 11);
         }
@@ -117,9 +115,9 @@ bool readAllocations(kestraneCDatabase& d, std::vector<AllocationRow>* rows) {
             row.watersourcetypeID = longOf(cells, 3);
             row.watersharecategoryID = longOf(cells, 4);
             row.taxPercent = doubleOf(cells, 5);
-            const bool sourceType = row.watersourcetypeID > 0 && cells.size() > 6 && cells[6];
+            const bool sourceType = row.watersourcetypeID > 0 && quillard::rows::cellAt(cells, 6);
             const CString source = sourceType ? textOf(cells, 7) + " " + textOf(cells, 8) : CString();
-            const bool category = row.watersharecategoryID > 0 && cells.size() > 9 && cells[9];
+            const bool category = row.watersharecategoryID > 0 && quillard::rows::cellAt(cells, 9);
             const CString name = category ? textOf(cells, 10) : CString();
             row.caption = source;
             if (!source.IsEmpty() && !name.IsEmpty()) row.caption += " ";

@@ -5,6 +5,7 @@
 
 #include "brastow/booknumber.h"
 #include "brastow/brastowapp.h"
+#include "brastow/busymark.h"
 #include "brastow/cursor.h"
 #include "brastow/pagecontrols.h"
 #include "brastow/runprogress.h"
@@ -123,7 +124,7 @@ void bookpageCreateAssessments::OnOK() {
     }
     statusShow("Proceeding...overwriting existing Payments.");
     ::EnableWindow(::GetDlgItem(GetSafeHwnd(), IDCANCEL), FALSE);
-    m_nBusy = 1;
+    brastow::BusyMark busy(m_nBusy);
     const LONG result = m_pPage->WaterAssessmentShow(
         1, shown.check(),
         [this] {
@@ -149,7 +150,6 @@ void bookpageCreateAssessments::OnOK() {
             "Create Assessments failed", MB_OK);
     }
     ::EnableWindow(::GetDlgItem(GetSafeHwnd(), IDCANCEL), TRUE);
-    m_nBusy = 0;
     setCursor(IDC_ARROW);
 }
 

@@ -68,7 +68,7 @@ public:
         for (const Row& row : rows())
             for (size_t column = 0; column < Kind.columns.size(); ++column) {
                 const Figure figure = Kind.columns[column];
-                const auto value = number(row, column);
+                const auto value = quillard::rows::cellNumber(row, column);
                 if (figure == kNone || !value || *value == 0.0) continue;
                 if (figure == kLast)
                     (*figures)[kLast] = *value;

@@ -64,7 +64,7 @@ void SQLOwingSteps::SetStep(int step) {
 std::vector<LONG> SQLOwingSteps::userIDs() const {
     std::vector<LONG> ids;
     for (const Row& row : rows())
-        if (const auto id = RowsQuery::id(row, 0)) ids.push_back(*id);
+        if (const auto id = quillard::rows::cellId(row, 0)) ids.push_back(*id);
     return ids;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "bookpagebillingctrctdetail.h"
+#include "brastow/busymark.h"
 #include "brastow/book.h"
 #include "brastow/brastowapp.h"
 #include "brastow/runprogress.h"
@@ -131,7 +132,7 @@ void BillingPage::MouseRButtonDown(UINT flags, CPoint point) {
 
 void BillingPage::openHistory(bool water, LONG userID) {
     const BillHistoryKind& kind = water ? kWaterHistory : kOrderHistory;
-    m_bRightClickBusy = true;
+    brastow::BusyMark busy(m_bRightClickBusy);
     MfcControlSQLBillHistory* grid = water ? static_cast<MfcControlSQLBillHistory*>(m_pGridWB) : m_pGridOB;
     LONG result = 0;
     if (!grid) {
@@ -152,7 +153,6 @@ void BillingPage::openHistory(bool water, LONG userID) {
                 m_pGridWB = nullptr;
             else
                 m_pGridOB = nullptr;
-            m_bRightClickBusy = false;
             return;
         }
         grid->SetCoordOnExecute(FALSE);
@@ -182,7 +182,6 @@ void BillingPage::openHistory(bool water, LONG userID) {
             // An empty grid would read as "no payments": it is put away and
             // the failed read is said.
             grid->ShowWindow(SW_HIDE);
-            m_bRightClickBusy = false;
             ::MessageBox(m_hDlg, "The payment history could not be read.\nNothing was changed.", kind.caption,
                          MB_OK | MB_ICONEXCLAMATION);
             return;
@@ -190,7 +189,6 @@ void BillingPage::openHistory(bool water, LONG userID) {
         grid->ShowWindow(SW_SHOWNORMAL);
         grid->SetFocus();
     }
-    m_bRightClickBusy = false;
 }
 
 // ---- the grids

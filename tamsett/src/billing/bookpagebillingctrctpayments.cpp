@@ -147,8 +147,8 @@ public:
     LONG SQLQueryExec() {
         if (const LONG result = read(); result != 0) return result;
         for (const Row& row : rows()) {
-            const auto billID = id(row, 0);
-            const auto balance = number(row, 1);
+            const auto billID = quillard::rows::cellId(row, 0);
+            const auto balance = quillard::rows::cellNumber(row, 1);
             if (!billID || *billID <= 0 || !balance) continue;
             if (const LONG result = pay(*billID, *balance); result != 0) return result;
         }
@@ -342,8 +342,8 @@ LONG BillingPage::payOne(HWND dialog, bool water, LONG id, double amount, const 
             noBill = true;
             return E_UNEXPECTED;
         }
-        const LONG billID = RowsQuery::id(rows.front(), 0).value_or(-1);
-        owing = RowsQuery::number(rows.front(), 1).value_or(0.0) - amount;
+        const LONG billID = quillard::rows::cellId(rows.front(), 0).value_or(-1);
+        owing = quillard::rows::cellNumber(rows.front(), 1).value_or(0.0) - amount;
         if (water) owing = roundTwo(owing);
         double paid = amount;
         CString stored = method;

@@ -8,11 +8,13 @@
 #include "brastow/pagecontrols.h"
 #include "brastow/runprogress.h"
 #include "brastow/brastowapp.h"
+#include "brastow/busymark.h"
 #include "brastow/cursor.h"
 #include "brastow/mfcdatesel.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
 #include "platform/exception.h"
+#include "platform/inunit.h"
 #include "quillard/kestranecdatabase.h"
 #include "bookpagebillingperiods.h"
 #include "orderbillingqueries.h"
@@ -264,9 +266,11 @@ void Dialog::OnOK() {
     statusShow("With Due Date : " + billDateText(m_tDueDate));
     statusShow("With Past Due Percentage : " + ob::money(m_dPastduePrcnt) + " %");
     statusShow("Billing Period From : " + billDateText(m_tStart) + "   To : " + billDateText(m_tEnd));
-    m_nBusy = 1;
-    const LONG result = generate(true);
-    m_nBusy = 0;
+    LONG result = E_FAIL;
+    {
+        brastow::BusyMark busy(m_nBusy);
+        result = generate(true);
+    }
     if (result != 0) return;
     statusShow("Billing process completed");
     if (m_hPageWindow)
@@ -413,7 +417,7 @@ void Dialog::OnButtonGenpastdue() {
         "Balances with a Due Date before today : " +
         billDateText(now) + "\n\nDo you wish to Continue ?";
     if (MessageBox(question, "Generate Past Due Bills", MB_YESNO) != IDYES) return;
-    m_nBusy = 1;
+    brastow::BusyMark busy(m_nBusy);
     setCursor(IDC_WAIT);
     if (m_pBook) m_pBook->bookLogStart(kPastDue);
     statusShow(kPastDue);
@@ -442,7 +446,6 @@ void Dialog::OnButtonGenpastdue() {
     if (m_pBook) m_pBook->bookLogEnd(kPastDue);
     statusShow(kPastDue);
     setCursor(IDC_ARROW);
-    m_nBusy = 0;
 }
 
 // ---------------------------------------------------------------- Done

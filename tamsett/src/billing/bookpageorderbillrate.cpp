@@ -260,7 +260,7 @@ int Rates::billrateOverlapCheck(HWND, LONG rateID, LONG sourceTypeID, LONG categ
     }
     CString lines;
     for (const auto& row : rows.rows()) {
-        auto cell = [&](size_t c) { return tamsett::orderbilling::RowsQuery::number(row, c).value_or(0.0); };
+        auto cell = [&](size_t c) { return quillard::rows::cellNumber(row, c).value_or(0.0); };
         const LONG id = static_cast<LONG>(cell(0)), type = static_cast<LONG>(cell(1)),
                    category = static_cast<LONG>(cell(2));
         const double start = cell(3), end = cell(4);

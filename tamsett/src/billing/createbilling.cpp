@@ -5,6 +5,7 @@
 
 #include "brastow/booknumber.h"
 #include "brastow/brastowapp.h"
+#include "brastow/busymark.h"
 #include "brastow/cursor.h"
 #include "brastow/mfcdatesel.h"
 #include "brastow/pagecontrols.h"
@@ -128,7 +129,7 @@ void bookpageCreateBilling::OnOK() {
             "Invalid Entry", MB_OK);
         return;
     }
-    m_nBusy = 1;
+    brastow::BusyMark busy(m_nBusy);
     setCursor(IDC_WAIT);
     m_dPercent = std::atof(typed);
     BrastowApp.writeProfileString("CreateBillingPastDuePrcnt", typed);
@@ -145,25 +146,22 @@ void bookpageCreateBilling::OnOK() {
         if (MessageBox(text, kBillingPaymentsCaption, MB_YESNO) != IDYES) {
             statusShow("Aborting...");
             m_bPaymentsKnown = false;
-            m_nBusy = 0;
             return;
         }
         m_pressed = plat::clock::nowMillis();
     }
     statusShow("Proceeding...overwriting existing Payments.");
     PostMessage(WM_COMMAND, kDoCreateBilling, 0);
+    busy.handOn();
     setCursor(IDC_ARROW);
 }
 
 // Runs only after OnOK, once: the bills go only while the payments are
 // those OnOK knew of.
 void bookpageCreateBilling::OnButtonDocreatebilling() {
-    if (!m_bPaymentsKnown || !m_pPage) {
-        m_nBusy = 0;
-        return;
-    }
+    brastow::BusyMark busy(m_nBusy);
+    if (!m_bPaymentsKnown || !m_pPage) return;
     m_bPaymentsKnown = false;
-    m_nBusy = 1;
     setCursor(IDC_WAIT);
     const LONG result = m_pPage->WaterBillingShow(
         1, &m_tDueDate, &m_dPercent, m_payments.check(),
@@ -173,13 +171,10 @@ void bookpageCreateBilling::OnButtonDocreatebilling() {
         },
         m_pressed);
     if (result == 0) {
-        m_nBusy = 0;
         statusShow("Billing Records Created.");
     } else if (result == E_ABORT) {
-        m_nBusy = 0;
         statusShow(RunProgress::kCancelled);
     } else {
-        m_nBusy = 0;
         statusShow("Billing Records were not created: the previous bills are kept.");
         setCursor(IDC_ARROW);
         if (m_payments.changed()) m_pPage->paymentsChanged(GetSafeHwnd(), kBillingPaymentsCaption);

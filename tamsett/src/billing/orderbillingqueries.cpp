@@ -24,12 +24,7 @@ using brastow::numberText;
 
 bool isNull(const STR_BINDING* binding) { return !binding || binding->lIndicator == STR_BINDING_NULL_DATA; }
 
-std::optional<double> cellNumber(const Cells& row, size_t column) { return RowsQuery::number(row, column); }
-
-LONG cellLong(const Cells& row, size_t column) {
-    const auto value = cellNumber(row, column);
-    return value ? static_cast<LONG>(*value) : -1;
-}
+LONG cellLong(const Cells& row, size_t column) { return cellId(row, column).value_or(-1); }
 
 void log(bookLogFile* book, const CString& line) {
     if (book) book->bookLog(line.GetString(), line.GetLength());
@@ -220,10 +215,11 @@ LONG SQLBillUoMGenerateOrders::totalUp() {
     for (const Cells& order : rows()) {
         LONG owner = -1;
         if (const LONG failed = ownerOf(order, &owner)) return failed;
-        if (owner <= 0 || order.size() < 6 || !order[4] || !order[5]) continue;
+        const auto startText = cellText(order, 4), endText = cellText(order, 5);
+        if (owner <= 0 || !startText || !endText) continue;
         SYSTEMTIME start{}, end{};
-        if (d.ConvertCStringToSYSTEMTIMEDate(CString(*order[4]), &start) != 0 ||
-            d.ConvertCStringToSYSTEMTIMEDate(CString(*order[5]), &end) != 0)
+        if (d.ConvertCStringToSYSTEMTIMEDate(*startText, &start) != 0 ||
+            d.ConvertCStringToSYSTEMTIMEDate(*endText, &end) != 0)
             continue;
         const double uom =
             d.GetDaysOrder(run_.start, run_.end, start, end, cellNumber(order, 3).value_or(0.0), nullptr, nullptr);
@@ -319,8 +315,8 @@ SQLGenPastDueOrderBilling::SQLGenPastDueOrderBilling(LONG* result, kestraneCData
                     " and a.userID not in ( select c.userID from OrderBill c where c.userID = a.userID "
                     "and c.orderbillrateID = " +
                     quillard::markerText(kPastDueRow) +
-                    " and c.dateDue = a.dateDue and c.strt_dt = a.strt_dt "
-                    "and c.end_dt = a.end_dt ) "
+                    " and c.dateDue = a.dateDue and ( c.strt_dt = a.strt_dt "
+                    "or ( c.strt_dt is null and a.strt_dt is null ) ) and c.end_dt = a.end_dt ) "
                     "group by a.userID, a.dateDue, a.strt_dt, a.end_dt, a.pastduePrcnt "
                     "order by a.userID, a.dateDue, a.strt_dt, a.end_dt, a.pastduePrcnt",
                 &d),
@@ -328,36 +324,59 @@ SQLGenPastDueOrderBilling::SQLGenPastDueOrderBilling(LONG* result, kestraneCData
       now_(now),
       report_(std::move(report)) {}
 
+// One group as its cells give it. A NULL cell keeps the group's starting
+// value: no user (-1), no amount, the run's time for a date; a NULL period
+// start stays none, as the balances hold it.
+struct SQLGenPastDueOrderBilling::Group {
+    LONG userID;
+    double sum, pastduePrcnt;
+    CTime due, end;
+    std::optional<CTime> start;
+    bool ended;  // the period end is not NULL
+};
+
+SQLGenPastDueOrderBilling::Group SQLGenPastDueOrderBilling::groupOf(const Cells& cells) const {
+    const std::optional<CTime> end = cellTime(cells, 5);
+    return Group{cellId(cells, 0).value_or(-1),
+                 cellNumber(cells, 1).value_or(0.0),
+                 cellNumber(cells, 2).value_or(0.0),
+                 cellTime(cells, 3).value_or(now_),
+                 end.value_or(now_),
+                 cellTime(cells, 4),
+                 end.has_value()};
+}
+
+// A group without a period end, due today or later, or with nothing to
+// charge is passed over; one that cannot be charged (no user) is reported
+// and passed over; a charge the database refuses stops the run.
 LONG SQLGenPastDueOrderBilling::chargeGroups() {
     charged_ = 0;
     const CTime today(now_.GetYear(), now_.GetMonth(), now_.GetDay(), 0, 0, 0);
-    for (const Cells& group : rows()) {
-        if (group.size() < 6 || !group[5] || !group[3]) continue;
-        const CTime due = quillard::ctCreateYMDhms(CString(*group[3]));
-        if (!(due < today)) continue;
-        const double amount = cellNumber(group, 1).value_or(0.0) * (cellNumber(group, 2).value_or(0.0) / 100.0);
+    for (const Cells& cells : rows()) {
+        const Group group = groupOf(cells);
+        if (!group.ended || !(group.due < today)) continue;
+        const double amount = group.sum * (group.pastduePrcnt / 100.0);
         if (!(amount > 0.0)) continue;
-        if (const LONG failed = AddBilling(group, amount)) {
-            const CString line = "AddBilling Item for user ID :" + numberText(cellLong(group, 0)) + "  FAILED !";
-            if (report_) report_(line);
-            return failed;
+        const LONG failed = AddBilling(group, amount);
+        if (failed == S_OK) {
+            ++charged_;
+            continue;
         }
-        ++charged_;
+        const CString line = "AddBilling Item for user ID :" + numberText(group.userID) + "  FAILED !";
+        if (report_) report_(line);
+        if (failed != kRefused) return failed;
     }
     return 0;
 }
 
-LONG SQLGenPastDueOrderBilling::AddBilling(const Cells& group, double amount) {
-    const LONG userID = cellLong(group, 0);
-    if (userID <= 0) return E_UNEXPECTED;
+LONG SQLGenPastDueOrderBilling::AddBilling(const Group& group, double amount) {
+    if (group.userID <= 0) return kRefused;
     const CString sql =
         "insert into OrderBill( orderbillrateID, userID, UoM, bill, balance, lastpayment, strt_dt, end_dt, updt_dt, "
         "dateDue, paymentMethod, pastduePrcnt ) values (  " +
-        quillard::markerText(kPastDueRow) + ", " + numberText(userID) + ", 0.0, " + money(amount) + ", " +
-        money(amount) + ", 0.0, " + day(quillard::ctCreateYMDhms(CString(*group[4]))) + ", " +
-        day(quillard::ctCreateYMDhms(CString(*group[5]))) + ", " + moment(CTime::GetCurrentTime()) + ", " +
-        day(quillard::ctCreateYMDhms(CString(*group[3]))) + ", 'None', " + money(cellNumber(group, 2).value_or(0.0)) +
-        " )";
+        quillard::markerText(kPastDueRow) + ", " + numberText(group.userID) + ", 0.0, " + money(amount) + ", " +
+        money(amount) + ", 0.0, " + (group.start ? day(*group.start) : CString("null")) + ", " + day(group.end) + ", " +
+        moment(CTime::GetCurrentTime()) + ", " + day(group.due) + ", 'None', " + money(group.pastduePrcnt) + " )";
     const LONG result = execute(d_.m_strConnect, sql);
     storedPause(50);
     return result;

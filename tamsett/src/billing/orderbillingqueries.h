@@ -13,6 +13,7 @@
 // A statement the database refuses is a failure here (never success).
 #pragma once
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "brastow/sqlquery.h"
@@ -30,8 +31,13 @@ namespace tamsett::orderbilling {
 using quillard::kMinimumRow;
 using quillard::kPastDueRow;
 
-// One row of a select: each cell as text, nullopt for NULL.
+// One row of a select: each cell as text, nullopt for NULL, read only
+// through the cell readers (quillard/rows.h).
+using quillard::rows::cellId;
+using quillard::rows::cellNumber;
 using quillard::rows::Cells;
+using quillard::rows::cellText;
+using quillard::rows::cellTime;
 
 // An amount as the billing statements write it: two decimals, no blanks ("12.50").
 CString money(double value);
@@ -134,20 +140,27 @@ private:
 
 // The open order-bill balances due before today, grouped by user, due date,
 // billing period and past-due percentage, without the groups charged already
-// (a -3 row of the same user, due date and period exists); each group is
-// charged balance x percentage / 100 as a past-due bill.
+// (a -3 row of the same user, due date and period exists; a period start
+// that is NULL matches a NULL one); each group is charged balance x
+// percentage / 100 as a past-due bill that keeps the group's due date and
+// period.
 class SQLGenPastDueOrderBilling : public RowsQuery {
 public:
     // Reports a failure line ("AddBilling Item for user ID :7  FAILED !").
     using Report = std::function<void(const CString& line)>;
     SQLGenPastDueOrderBilling(LONG* result, kestraneCDatabase& d, CTime now, Report report);
-    // Charges the groups read: 0 when every charge was written (or none was
-    // due); the first failure stops it.
+    // Charges the groups read: a group with a NULL period end, due date or
+    // percentage is passed over, one without a user is reported and passed
+    // over. 0 when every other group was charged (or none was due); a charge
+    // the database refuses is reported and stops it with its failure.
     LONG chargeGroups();
     LONG charged() const { return charged_; }
 
 private:
-    LONG AddBilling(const Cells& group, double amount);
+    struct Group;
+    static constexpr LONG kRefused = static_cast<LONG>(0x8000FFFF);
+    Group groupOf(const Cells& cells) const;
+    LONG AddBilling(const Group& group, double amount);
     kestraneCDatabase& d_;
     CTime now_;
     Report report_;

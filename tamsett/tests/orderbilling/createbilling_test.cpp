@@ -3,6 +3,7 @@
 // a regeneration, Generate Past Due, and runs that fail part way.
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "brastow/brastowapp.h"
 #include "orderbillingtest.h"
@@ -335,6 +336,69 @@ TEST_P(CreateOrderBilling, APastDueRunThatFailsAnywhereChargesNothing) {
     const Items status = dialog.items(Billing::kStatus);
     EXPECT_NE(std::find(status.begin(), status.end(), "AddBilling Item for user ID :" + n(ann) + "  FAILED !"),
               status.end());
+    dialog.click(Billing::kDone);  // no failed run leaves the dialog busy
+    EXPECT_FALSE(dialog.shown());
+}
+
+// Bills brought in by hand or by an import may hold NULL cells. A group
+// with one is passed over (a NULL start is charged once, its charge keeping
+// the NULL start), one without a user is reported and passed over, and
+// Bob's ordinary group beside it is charged each time; Done still closes.
+TEST_P(CreateOrderBilling, PastDueGroupsWithNullCellsArePassedOverBesideTheOthers) {
+    struct Case {
+        const char* cell;
+        std::function<void(District::Bill&, std::optional<LONG>&)> nulled;
+        int annCharges;  // Ann's -3 rows after two presses
+        bool reported;   // "AddBilling Item for user ID :-1  FAILED !"
+    };
+    const Case cases[] = {
+        {"start", [](District::Bill& b, std::optional<LONG>&) { b.start.reset(); }, 1, false},
+        {"end", [](District::Bill& b, std::optional<LONG>&) { b.end.reset(); }, 0, false},
+        {"percentage", [](District::Bill& b, std::optional<LONG>&) { b.pastduePercent.reset(); }, 0, false},
+        {"due date", [](District::Bill& b, std::optional<LONG>&) { b.due.reset(); }, 0, false},
+        {"user", [](District::Bill&, std::optional<LONG>& user) { user.reset(); }, 0, true},
+    };
+    openForDialogs();
+    answerYes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        db().exec("delete from OrderBill");
+        desk.clearSleeps();
+        District::Bill annBill{.bill = 50,
+                               .balance = 50,
+                               .start = "2025-10-01 00:00:00",
+                               .end = "2025-10-31 00:00:00",
+                               .due = "2025-12-01 00:00:00",
+                               .pastduePercent = 2};
+        std::optional<LONG> annUser = ann;
+        c.nulled(annBill, annUser);
+        district->orderBill(annUser, rateID, annBill);
+        bill(rateID, bob, 40, 40, "2025-10-01", "2025-10-31", "2025-12-01", 2);
+        Dialog dialog = openCreateBilling();
+        dialog.click(Billing::kGeneratePastDue);
+        dialog.click(Billing::kGeneratePastDue);  // a second press charges nothing more
+
+        EXPECT_EQ(db().count("OrderBill", "orderbillrateID = -3"), 1 + c.annCharges);
+        EXPECT_EQ(db().count("OrderBill", "orderbillrateID = -3 and userID = " + n(bob) +
+                                              " and bill = 0.8 and strt_dt = '2025-10-01 00:00:00' "
+                                              "and end_dt = '2025-10-31 00:00:00' and dateDue = '2025-12-01 00:00:00'"),
+                  1);
+        EXPECT_EQ(db().count("OrderBill", "orderbillrateID = -3 and userID = " + n(ann) +
+                                              " and bill = 1 and strt_dt is null and end_dt = '2025-10-31 00:00:00' "
+                                              "and dateDue = '2025-12-01 00:00:00'"),
+                  c.annCharges);
+        const Items status = dialog.items(Billing::kStatus);
+        const auto has = [&](const std::string& line) {
+            return std::find(status.begin(), status.end(), line) != status.end();
+        };
+        EXPECT_FALSE(has("Past due bills were not created: the previous bills are kept."));
+        EXPECT_EQ(has("AddBilling Item for user ID :-1  FAILED !"), c.reported);
+        EXPECT_EQ(logText().find("AddBilling Item for user ID :-1  FAILED !") != std::string::npos, c.reported);
+        EXPECT_EQ(desk.sleeps().size(), static_cast<size_t>(1 + c.annCharges));  // one pause a charge
+        EXPECT_EQ(createBilling().busy(), 0);
+        dialog.click(Billing::kDone);
+        EXPECT_FALSE(dialog.shown());
+    }
 }
 
 TEST_P(CreateOrderBilling, ReadOnlyHasNeitherRunAndTheBookClosesIdleDialogs) {
