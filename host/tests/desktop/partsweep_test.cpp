@@ -118,8 +118,8 @@ void sweepEveryPart(const std::vector<std::string>& args) {
 
 }  // namespace
 
-TEST(EveryPartOnScreen, OnAWritingDeskNoClickOnAnyPartOfAnyControlActsOrChangesTheDatabase) { sweepEveryPart({}); }
+// Two suites: the desktop groups run apart, side by side (under a window
+// manager each takes minutes: every click waits for it).
+TEST(EveryPartOnAWritingDesk, NoClickOnAnyPartOfAnyControlActsOrChangesTheDatabase) { sweepEveryPart({}); }
 
-TEST(EveryPartOnScreen, OnAReadOnlyDeskNoClickOnAnyPartOfAnyControlActsOrChangesTheDatabase) {
-    sweepEveryPart({"-RO1"});
-}
+TEST(EveryPartOnAReadOnlyDesk, NoClickOnAnyPartOfAnyControlActsOrChangesTheDatabase) { sweepEveryPart({"-RO1"}); }
