@@ -215,7 +215,12 @@ public:
             *point = clientPoint(*this, child, pos);
             return true;
         }
-        QPoint at = child == list_->viewport() ? pos : list_->viewport()->mapFrom(child, pos);
+        const std::optional<QPoint> on = onRows(list_, child, pos);
+        if (!on) {
+            *target = nullptr;  // the list's frame is nothing to the model
+            return true;
+        }
+        const QPoint at = *on;
         QModelIndex index = list_->indexAt(at);
         if (!index.isValid()) {
             *point = clientPoint(*this, child, pos);

@@ -3,6 +3,7 @@
 // line ends, a cell's text kept in the part of it in sight, and showing a
 // cut-short row whole on hover.
 #pragma once
+#include <QAbstractScrollArea>
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+#include <optional>
 #include <string>
 
 #include "platform/commoncontrols.h"
@@ -36,6 +38,21 @@ inline bool insideScrollBar(QWidget* w, QWidget* stop) {
     for (QWidget* p = w; p && p != stop; p = p->parentWidget())
         if (qobject_cast<QScrollBar*>(p)) return true;
     return false;
+}
+
+// A point of one widget in another's coordinates, wherever the two stand in
+// the window: a press Qt passes on from a scroll bar reaches the list from
+// the bar's container, which is no parent of the list's viewport.
+inline QPoint mappedTo(const QWidget* to, const QWidget* from, QPoint pos) {
+    return from == to ? pos : to->mapFromGlobal(from->mapToGlobal(pos));
+}
+
+// A press on a list's rows: its point in the viewport; none on the list's
+// frame or scroll bars, which are no rows of the model's.
+inline std::optional<QPoint> onRows(const QAbstractScrollArea* list, const QWidget* child, QPoint pos) {
+    const QPoint at = mappedTo(list->viewport(), child, pos);
+    if (!list->viewport()->rect().contains(at)) return std::nullopt;
+    return at;
 }
 
 inline POINT centerOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }

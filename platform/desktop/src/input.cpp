@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <utility>
 #include <vector>
@@ -39,12 +40,19 @@ HWND throughTransparent(HWND hwnd, POINT* pt) {
     return beneath;
 }
 
-// A click on a disabled control reaches the window beneath it: the parent of
-// the outermost disabled one, as Windows finds the window under the mouse.
-HWND enabledTarget(HWND hwnd, POINT* pt) {
+// The outermost disabled window among a child window and its parents, below
+// its top-level window: null when none is (the control is not greyed).
+HWND outermostDisabled(HWND hwnd) {
     HWND outermost = nullptr;
     for (HWND h = hwnd; h && (GetWindowLong(h, GWL_STYLE) & WS_CHILD); h = GetParent(h))
         if (!IsWindowEnabled(h)) outermost = h;
+    return outermost;
+}
+
+// A click on a disabled control reaches the window beneath it: the parent of
+// the outermost disabled one, as Windows finds the window under the mouse.
+HWND enabledTarget(HWND hwnd, POINT* pt) {
+    HWND outermost = outermostDisabled(hwnd);
     if (!outermost) return hwnd;
     HWND parent = GetParent(outermost);
     MapWindowPoints(hwnd, parent, pt, 1);
@@ -74,6 +82,45 @@ UINT keysOf(Qt::KeyboardModifiers m) {
     if (m & Qt::ShiftModifier) keys |= MK_SHIFT;
     if (m & Qt::ControlModifier) keys |= MK_CONTROL;
     return keys;
+}
+
+// A press, release or double click as the model's gesture.
+plat::ui::input::Press pressOf(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress     ? plat::ui::input::Press::Down
+           : type == QEvent::MouseButtonRelease ? plat::ui::input::Press::Up
+                                                : plat::ui::input::Press::Second;
+}
+
+// A greyed control (disabled, or in a disabled window: a page waiting for
+// its parties) takes nothing from the mouse on any part of it, Qt's own
+// parts included (its scroll bars, a header, a picker's button, a combo
+// box's arrow, a calendar's days and month arrows): the press, release or
+// turn of the wheel goes to the enabled window beneath, as Windows finds the
+// window under the mouse. Qt never sees it: a disabled widget passes it on
+// to its parents, and a control in a disabled window is not disabled in Qt.
+bool toEnabledBeneath(View& view, QWidget* w, QEvent* e) {
+    const QPoint at = e->type() == QEvent::Wheel ? static_cast<QWheelEvent*>(e)->position().toPoint()
+                                                 : static_cast<QMouseEvent*>(e)->position().toPoint();
+    POINT pt = clientPoint(view, w, at);
+    const HWND target = enabledTarget(view.hwnd(), &pt);
+    if (e->type() == QEvent::Wheel) {
+        if (const int delta = static_cast<QWheelEvent*>(e)->angleDelta().y()) plat::ui::input::wheel(target, pt, delta);
+        return true;
+    }
+    auto* me = static_cast<QMouseEvent*>(e);
+    if (me->button() != Qt::LeftButton && me->button() != Qt::RightButton) return true;
+    const auto button = me->button() == Qt::LeftButton ? plat::ui::input::Button::Left : plat::ui::input::Button::Right;
+    plat::ui::input::mouseButton(target, pt, button, pressOf(e->type()), keysOf(me->modifiers()));
+    return true;
+}
+
+// A press Qt passes on from a scroll bar that did not take it (a right
+// click, a bar with nothing to scroll) to the container Qt keeps the bar in:
+// a scroll bar's click is nothing to the model.
+bool passedOnFromScrollBar(QWidget* w) {
+    return qobject_cast<QAbstractScrollArea*>(w->parentWidget()) &&
+           w != static_cast<QAbstractScrollArea*>(w->parentWidget())->viewport() &&
+           w->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 UINT virtualKey(int key) {
@@ -139,11 +186,9 @@ bool mouse(View& view, QWidget* w, QMouseEvent* me) {
     HWND target = nullptr;
     POINT pt{};
     if (!view.mapMouse(w, me->position().toPoint(), &target, &pt, press)) return false;
+    if (!target) return true;  // a part of the control that is nothing to the model
     target = enabledTarget(throughTransparent(target, &pt), &pt);
-    auto what = me->type() == QEvent::MouseButtonPress     ? plat::ui::input::Press::Down
-                : me->type() == QEvent::MouseButtonRelease ? plat::ui::input::Press::Up
-                                                           : plat::ui::input::Press::Second;
-    plat::ui::input::mouseButton(target, pt, button, what, keysOf(me->modifiers()));
+    plat::ui::input::mouseButton(target, pt, button, pressOf(me->type()), keysOf(me->modifiers()));
     return true;
 }
 
@@ -164,7 +209,7 @@ bool wheeled(View& view, QWidget* w, QWheelEvent* we) {
     HWND target = nullptr;
     POINT pt{};
     if (!view.mapMouse(w, we->position().toPoint(), &target, &pt, false)) return false;
-    if (we->angleDelta().y() != 0)
+    if (target && we->angleDelta().y() != 0)
         plat::ui::input::wheel(enabledTarget(throughTransparent(target, &pt), &pt), pt, we->angleDelta().y());
     return true;
 }
@@ -173,6 +218,7 @@ bool moved(View& view, QWidget* w, QMouseEvent* me) {
     HWND target = nullptr;
     POINT pt{};
     if (!view.mapMouse(w, me->position().toPoint(), &target, &pt, false)) return false;
+    if (!target) return true;
     target = enabledTarget(throughTransparent(target, &pt), &pt);
     static HWND lastWindow = nullptr;
     static POINT last{-1, -1};
@@ -339,6 +385,10 @@ bool InputFilter::eventFilter(QObject* obj, QEvent* e) {
         }
     }
     if (isHeld) return true;
+    const bool button = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
+                        e->type() == QEvent::MouseButtonDblClick;
+    if ((button || e->type() == QEvent::Wheel) && outermostDisabled(view->hwnd())) return toEnabledBeneath(*view, w, e);
+    if (button && passedOnFromScrollBar(w)) return true;
     switch (e->type()) {
         case QEvent::MouseMove:
             return moved(*view, w, static_cast<QMouseEvent*>(e));

@@ -30,9 +30,10 @@ public:
     }
     bool mapMouse(QWidget* child, QPoint pos, HWND* target, POINT* point, bool press) override {
         if (insideScrollBar(child, list_)) return false;
-        *target = hwnd_;
-        QPoint at = child == list_->viewport() ? pos : list_->viewport()->mapFrom(child, pos);
-        QModelIndex index = list_->indexAt(at);
+        const std::optional<QPoint> at = onRows(list_, child, pos);
+        *target = at ? hwnd_ : nullptr;  // its frame is nothing to the model
+        if (!at) return true;
+        QModelIndex index = list_->indexAt(*at);
         if (!index.isValid()) {
             *point = clientPoint(*this, child, pos);
             return true;

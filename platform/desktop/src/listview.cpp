@@ -378,9 +378,10 @@ public:
             *point = POINT{x, 5};
             return true;
         }
-        *target = hwnd_;
-        QPoint at = child == view_->viewport() ? pos : view_->viewport()->mapFrom(child, pos);
-        QModelIndex index = view_->indexAt(at);
+        const std::optional<QPoint> at = onRows(view_, child, pos);
+        *target = at ? hwnd_ : nullptr;  // its frame is nothing to the model
+        if (!at) return true;
+        QModelIndex index = view_->indexAt(*at);
         if (!index.isValid()) {
             // Below the rows in Qt: below them in the model too.
             *point = clientPoint(*this, child, pos);

@@ -11,6 +11,7 @@
 #include <QCalendarWidget>
 
 #include "desktoptest/hands.h"
+#include "desktoptest/parts.h"
 #include "desktoptest/screen.h"
 #include "platform/commoncontrols.h"
 #include "platform/richedit.h"
@@ -112,6 +113,71 @@ TEST_F(HeldOnScreen, TheSameHandsOnTheWindowGivenBackChangeIt) {
     screen.settle();
     EXPECT_NE(spy::log(), std::vector<std::string>{});
     EXPECT_NE(desktoptest::fieldsOf(screen, page), before);
+}
+
+// Every part of every control clicked (a list's scroll bars, their arrows,
+// track and handle, a list view's header, a combo box's arrow, a picker's
+// button, a calendar's month arrows, the row of tabs), each control greyed in
+// each way: itself disabled (Qt shows it disabled: a press its scroll bar does
+// not take goes on to the list, and the list used to read it as a row and
+// crashed), the page it lies in disabled (Qt's own parts of it would act), and
+// the window held. Nothing reaches the page, nothing moves, during or after.
+TEST_F(HeldOnScreen, NoClickOnAnyPartOfAGreyedControlActs) {
+    // Rows and columns enough for both scroll bars of the lists.
+    LVCOLUMN col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH;
+    col.cx = 150;
+    col.pszText = const_cast<char*>("Gate");
+    SendMessage(item(2220), LVM_INSERTCOLUMN, 1, reinterpret_cast<LPARAM>(&col));
+    for (const char* s : {"Gate 1", "Gate 2", "Gate 3", "Gate 4", "Gate 5", "Gate 6"})
+        SendMessage(item(2216), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    screen.settle();
+    std::vector<HWND> controls;
+    for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) controls.push_back(c);
+    const auto grey = [&](const char* way, BOOL on) {
+        if (std::string(way) == "each control")
+            for (HWND c : controls) EnableWindow(c, on);
+        else
+            EnableWindow(std::string(way) == "its page" ? page : top, on);
+    };
+    for (const char* way : {"each control", "its page", "its window held"}) {
+        SCOPED_TRACE(way);
+        spy::log().clear();
+        const std::string before = desktoptest::fieldsOf(screen, page);
+        grey(way, FALSE);
+        screen.settle();
+        const desktoptest::Clicked clicked = desktoptest::clickEveryPart(screen, page);
+        EXPECT_EQ(clicked.controls, static_cast<int>(controls.size()));
+        EXPECT_GT(clicked.parts, 100);
+        EXPECT_EQ(spy::log(), std::vector<std::string>{});
+        EXPECT_EQ(desktoptest::fieldsOf(screen, page), before);
+        grey(way, TRUE);
+        screen.settle();
+        EXPECT_EQ(spy::log(), std::vector<std::string>{}) << "what was done greyed came after";
+        EXPECT_EQ(desktoptest::fieldsOf(screen, page), before);
+    }
+}
+
+// Qt's own parts of the controls not greyed, clicked and right-clicked (a
+// scroll bar takes no right click, and Qt passes it on to the list, as it
+// passes a press on a bar with nothing to scroll): the lists scroll, the
+// open lists and calendars close again, and nothing the page reads changes.
+TEST_F(HeldOnScreen, QtsOwnPartsOfTheControlsActOnNothingThePageReads) {
+    for (const char* s : {"Gate 1", "Gate 2", "Gate 3", "Gate 4", "Gate 5", "Gate 6"})
+        SendMessage(item(2216), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    screen.settle();
+    const std::string before = desktoptest::fieldsOf(screen, page);
+    EXPECT_GE(desktoptest::clickEveryPart(screen, page).parts, 5);
+    screen.settle();
+    // The combo boxes opened and closed again, with no choice.
+    std::vector<std::string> chosen;
+    for (const std::string& c : spy::only("command"))
+        if (c.find("/3") == std::string::npos && c.find("/4") == std::string::npos &&
+            c.find("/7") == std::string::npos && c.find("/8") == std::string::npos &&
+            c.find("/10") == std::string::npos)
+            chosen.push_back(c);
+    EXPECT_EQ(chosen, std::vector<std::string>{});
+    EXPECT_EQ(desktoptest::fieldsOf(screen, page), before);
 }
 
 // The wheel over a closed combo box (not held) leaves its entry: the screen

@@ -1,0 +1,55 @@
+// Every part of every control a pointer can reach, clicked as a hand clicks
+// it: the controls' own middles and corners, and Qt's parts of them (a
+// scroll bar's arrows, its track either side of the handle and the handle,
+// a header's sections, a combo box's arrow, a picker's button, a calendar's
+// month arrows, a tab control's scroller).
+//
+//   const desktoptest::Clicked clicked = desktoptest::clickEveryPart(screen, dialog);
+//   EXPECT_GT(clicked.parts, 0);
+#pragma once
+#include <QPoint>
+#include <string>
+#include <vector>
+
+#include "desktoptest/screen.h"
+
+namespace desktoptest {
+
+// A part of a control: where a click on it lands, and whether it is one of
+// Qt's own (a scroll bar's, a header's, a button Qt adds) or of the control
+// the model knows.
+struct Part {
+    std::string name;  // "middle", "vertical scroll bar's down arrow"...
+    QPoint global;     // a point of the screen
+    bool qtOwn = false;
+};
+
+// The parts of a shown control that a click can reach (the control's view
+// found through the model; none when it is not on the screen).
+std::vector<Part> partsOf(Screen& screen, HWND control);
+
+// What clickEveryPart clicked.
+struct Clicked {
+    int controls = 0;
+    int parts = 0;
+    Clicked& operator+=(const Clicked& o) {
+        controls += o.controls;
+        parts += o.parts;
+        return *this;
+    }
+};
+
+// Each shown control under `parent` (statics and group boxes too) has each
+// of its parts clicked, the window system finding the widget at its point (a
+// part another window covers is left): every part of a greyed control (it,
+// or a window it lies in, disabled), only Qt's own parts of one that is not
+// unless `all` (those would act: a button pressed, a row chosen). A scroll
+// bar's arrows and a greyed control's middle are right-clicked too. A popup
+// a click opened (a combo box's list, a picker's calendar) is closed with
+// Escape.
+Clicked clickEveryPart(Screen& screen, HWND parent, bool all = false);
+
+// The window or one it lies in (below its top-level window) is disabled.
+bool greyed(HWND control);
+
+}  // namespace desktoptest
