@@ -6,6 +6,7 @@
 # sanitizers, the libraries, a first database or window) cost more than most
 # small suites take. The list is made again only when the program, this
 # script or the program's include file (its case weight) is newer than it.
+# A suite whose name ends in "Apart" is always a group of its own.
 #
 # Expects: KT_PROGRAM (the program's file), KT_NAME (its target name),
 # KT_LIST (the file of ctest commands to write and include), KT_WORKDIR,
@@ -76,6 +77,12 @@ if(NOT EXISTS "${KT_LIST}" OR "${KT_PROGRAM}" IS_NEWER_THAN "${KT_LIST}"
       set(_group "")
       set(_sum 0)
       foreach(_s _w IN ZIP_LISTS _suites _weights)
+        # A suite named "...Apart" is a group of its own whatever its
+        # weight: few cases that each take minutes (a sweep of every page
+        # on screen), run beside the other groups rather than after them.
+        if(_s MATCHES "Apart$")
+          math(EXPR _w "${_kt_group_weight} + 1")
+        endif()
         math(EXPR _next "${_sum} + ${_w}")
         if(NOT _group STREQUAL "" AND _next GREATER _kt_group_weight)
           _kt_add_group()

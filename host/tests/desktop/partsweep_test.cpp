@@ -118,8 +118,9 @@ void sweepEveryPart(const std::vector<std::string>& args) {
 
 }  // namespace
 
-// Two suites: the desktop groups run apart, side by side (under a window
-// manager each takes minutes: every click waits for it).
-TEST(EveryPartOnAWritingDesk, NoClickOnAnyPartOfAnyControlActsOrChangesTheDatabase) { sweepEveryPart({}); }
+// Two suites, each a ctest group of its own ("Apart"), so they run side by
+// side and beside the other groups: under a window manager each takes
+// minutes, every click waiting for it.
+TEST(EveryPartOnAWritingDeskApart, NoClickOnAnyPartOfAnyControlActsOrChangesTheDatabase) { sweepEveryPart({}); }
 
-TEST(EveryPartOnAReadOnlyDesk, NoClickOnAnyPartOfAnyControlActsOrChangesTheDatabase) { sweepEveryPart({"-RO1"}); }
+TEST(EveryPartOnAReadOnlyDeskApart, NoClickOnAnyPartOfAnyControlActsOrChangesTheDatabase) { sweepEveryPart({"-RO1"}); }
