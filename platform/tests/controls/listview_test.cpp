@@ -364,13 +364,18 @@ TEST_F(ListView, TheLooksForAStateFollowEveryChangeOfTheItems) {
         {"every row deleted", [&] { SendMessage(list, LVM_DELETEALLITEMS, 0, 0); }},
         {"a chosen row inserted", insertChosen},
     };
-    const UINT looks[] = {LVNI_FOCUSED, LVNI_SELECTED, LVNI_CUT, LVNI_DROPHILITED, LVNI_SELECTED | LVNI_FOCUSED,
+    const UINT looks[] = {LVNI_FOCUSED,
+                          LVNI_SELECTED,
+                          LVNI_CUT,
+                          LVNI_DROPHILITED,
+                          LVNI_SELECTED | LVNI_FOCUSED,
                           LVNI_SELECTED | LVNI_CUT};
     for (const auto& [what, step] : steps) {
         step();
         const int count = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
         auto has = [&](int i, UINT want) {
-            return (static_cast<UINT>(SendMessage(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), want)) & want) == want;
+            return (static_cast<UINT>(SendMessage(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), want)) & want) ==
+                   want;
         };
         int selected = 0;
         for (int i = 0; i < count; ++i) selected += has(i, LVIS_SELECTED);
