@@ -28,6 +28,7 @@
 // began; the rows of the page's list after it). Run it in a home of its own
 // (XDG_CONFIG_HOME, XDG_DATA_HOME) on a copy of the district: the stores
 // write.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -156,8 +157,13 @@ int main(int argc, char** argv) {
     } else if (meter) {
         HWND combo = benchviews::childWithId(frame->m_hWnd, kMeter);
         page = combo && chooseMeter(combo, argv[3]) ? GetParent(combo) : nullptr;
-        // Above every reading stored, the runs before this one's too.
-        if (page) SetDlgItemText(page, kReading, std::to_string(std::time(nullptr) / 4).c_str());
+        // Above every reading stored, the runs before this one's too (tenths
+        // of a second since 2025: runs a second apart each store theirs).
+        using Tenths = std::chrono::duration<long long, std::deci>;
+        const long long tenths =
+            std::chrono::duration_cast<Tenths>(std::chrono::system_clock::now().time_since_epoch()).count() -
+            17'356'896'000LL;
+        if (page) SetDlgItemText(page, kReading, std::to_string(tenths).c_str());
         press = page ? GetDlgItem(page, kAddReading) : nullptr;
         list = page ? GetDlgItem(page, kReadings) : nullptr;
     } else {
