@@ -10,6 +10,10 @@
 //     every one stored, dated today);
 //   bench_page_press <database> gate-add
 //     the Gates/Meters page's Add of a gate (the reference pages' shared Add);
+//   bench_page_press <database> gate-save <gate>
+//     its Save of that gate, chosen in its list, unchanged;
+//   bench_page_press <database> gate-delete
+//     its Delete of the first gate an Add of this bench made ("Bench ...");
 //   bench_page_press --sql certificates-full
 //     the full list's rows with the names it shows, by one select, for the
 //     pair against the sqlite3 shell or psql.
@@ -24,6 +28,7 @@
 // began; the rows of the page's list after it). Run it in a home of its own
 // (XDG_CONFIG_HOME, XDG_DATA_HOME) on a copy of the district: the stores
 // write.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -46,7 +51,7 @@ constexpr int kFind = 1394, kFindButton = 1395, kCertificates = 1641;
 // The Meter page: the meter, the reading, Add Reading, the readings.
 constexpr int kMeter = 1320, kReading = 1322, kAddReading = 1324, kReadings = 1641;
 // The Gates/Meters page: the gate's name, its list; the reference pages' Add.
-constexpr int kGateName = 1149, kGates = 1150, kAdd = 1024;
+constexpr int kGateName = 1149, kGates = 1150, kAdd = 1024, kSave = 1029, kDelete = 1028;
 
 // The full Certificate list's rows as one select: what the page shows,
 // names joined, in its order.
@@ -85,6 +90,19 @@ bool pageTab(plat::desktop::Desktop& desktop, host::MainFrame* frame, const std:
     return true;
 }
 
+// Chooses the first gate of the Gates/Meters page's list whose name is (or,
+// `prefix`, starts with) this, as a click on it does.
+bool chooseGate(HWND page, const std::string& name, bool prefix) {
+    HWND gates = GetDlgItem(page, kGates);
+    const LRESULT at = SendMessage(gates, prefix ? LB_FINDSTRING : LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>(name.c_str()));
+    if (at < 0) return false;
+    SendMessage(gates, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    SendMessage(page, WM_COMMAND, MAKEWPARAM(kGates, LBN_SELCHANGE), reinterpret_cast<LPARAM>(gates));
+    pump();
+    return true;
+}
+
 // Chooses the gate in the Meter page's meter box, as its list closes on it.
 bool chooseMeter(HWND combo, const std::string& gate) {
     HWND page = GetParent(combo);
@@ -102,7 +120,7 @@ bool chooseMeter(HWND combo, const std::string& gate) {
 int usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s <database file or connect string> certificates-full | certificates-find <last name> | "
-                 "meter-add <gate> | gate-add\n"
+                 "meter-add <gate> | gate-add | gate-save <gate> | gate-delete\n"
                  "       %s --sql certificates-full\n",
                  self, self);
     return 2;
@@ -117,9 +135,9 @@ int main(int argc, char** argv) {
     }
     if (argc < 3) return usage(argv[0]);
     const std::string kind = argv[2];
-    const bool withArgument = kind == "certificates-find" || kind == "meter-add";
+    const bool withArgument = kind == "certificates-find" || kind == "meter-add" || kind == "gate-save";
     if ((withArgument && argc != 4) || (!withArgument && argc != 3) ||
-        (kind != "certificates-full" && kind != "gate-add" && !withArgument))
+        (kind != "certificates-full" && kind != "gate-add" && kind != "gate-delete" && !withArgument))
         return usage(argv[0]);
     plat::desktop::Desktop desktop(argc, argv);
     host::MainFrame* frame = benchviews::startOnBook(desktop, argv[1], "&Data");
@@ -139,15 +157,24 @@ int main(int argc, char** argv) {
     } else if (meter) {
         HWND combo = benchviews::childWithId(frame->m_hWnd, kMeter);
         page = combo && chooseMeter(combo, argv[3]) ? GetParent(combo) : nullptr;
-        // Above every reading stored, the runs before this one's too.
-        if (page) SetDlgItemText(page, kReading, std::to_string(std::time(nullptr) / 4).c_str());
+        // Above every reading stored, the runs before this one's too (tenths
+        // of a second since 2025: runs a second apart each store theirs).
+        using Tenths = std::chrono::duration<long long, std::deci>;
+        const long long tenths =
+            std::chrono::duration_cast<Tenths>(std::chrono::system_clock::now().time_since_epoch()).count() -
+            17'356'896'000LL;
+        if (page) SetDlgItemText(page, kReading, std::to_string(tenths).c_str());
         press = page ? GetDlgItem(page, kAddReading) : nullptr;
         list = page ? GetDlgItem(page, kReadings) : nullptr;
     } else {
         HWND name = benchviews::childWithId(frame->m_hWnd, kGateName);
         page = name ? GetParent(name) : nullptr;
-        if (page) SetDlgItemText(page, kGateName, ("Bench " + std::to_string(std::time(nullptr))).c_str());
-        press = page ? GetDlgItem(page, kAdd) : nullptr;
+        if (page && kind == "gate-add") {
+            SetDlgItemText(page, kGateName, ("Bench " + std::to_string(std::time(nullptr))).c_str());
+            press = GetDlgItem(page, kAdd);
+        } else if (page && chooseGate(page, kind == "gate-save" ? argv[3] : "Bench ", kind == "gate-delete")) {
+            press = GetDlgItem(page, kind == "gate-save" ? kSave : kDelete);
+        }
     }
     if (!press) {
         std::fprintf(stderr, "the page has no such control\n");

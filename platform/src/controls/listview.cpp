@@ -56,6 +56,11 @@ struct ListViewState : plat::ui::ControlState {
     COLORREF colors[3] = {0xFFFFFF, 0, 0xFFFFFF};
     HIMAGELIST images[3] = {};  // by LVSIL_*: referred to, never destroyed here
     WNDPROC editorProc = nullptr;
+    // How many items have each of the states LVM_GETNEXTITEM looks for (by
+    // bit: focused, selected, cut, drop-highlighted): a look for a state no
+    // item has answers at once instead of walking the list, so an owner that
+    // looks at the selection at every notice of a fill stays linear.
+    int withState[4] = {};
     bool leftDown = false;  // NM_CLICK comes with the release of a press, not of a double click
     bool rightDown = false;
     int editOnUp = -1;  // the item pressed when it was the focused choice already: its label is edited at the release
@@ -67,6 +72,20 @@ ListViewState* stateOfList(HWND hwnd) {
 }
 
 bool validItem(const ListViewState& s, long i) { return i >= 0 && i < static_cast<long>(s.items.size()); }
+
+// Counts an item's states in (+1) or out (-1).
+void countStates(ListViewState& s, UINT state, int by) {
+    for (int bit = 0; bit < 4; ++bit)
+        if (state & (1u << bit)) s.withState[bit] += by;
+}
+
+// Whether some item may have every state of `want` (a counted state no item
+// has rules it out).
+bool someItemHas(const ListViewState& s, UINT want) {
+    for (int bit = 0; bit < 4; ++bit)
+        if ((want & (1u << bit)) && s.withState[bit] == 0) return false;
+    return true;
+}
 
 // Where a column's text starts in the row's block (the block's end past the
 // last).
@@ -137,6 +156,8 @@ bool changeItem(WindowPtr& w, ListViewState& s, int i, UINT state, UINT mask) {
     NMLISTVIEW nm = listNotice(s, i, next, old, LVIF_STATE);
     if (notify(w, LVN_ITEMCHANGING, &nm.hdr)) return false;
     if (!alive(*w) || !validItem(s, i)) return false;
+    countStates(s, old, -1);
+    countStates(s, next, +1);
     s.items[static_cast<size_t>(i)].state = next;
     if ((next & LVIS_SELECTED) && !(old & LVIS_SELECTED)) s.mark = i;
     changed(*w, plat::ui::Selection);
@@ -146,6 +167,7 @@ bool changeItem(WindowPtr& w, ListViewState& s, int i, UINT state, UINT mask) {
 }
 
 int focusedItem(const ListViewState& s) {
+    if (!someItemHas(s, LVIS_FOCUSED)) return -1;
     for (size_t i = 0; i < s.items.size(); ++i)
         if (s.items[i].state & LVIS_FOCUSED) return static_cast<int>(i);
     return -1;
@@ -404,6 +426,8 @@ void removeItem(WindowPtr& w, ListViewState& s, int i, bool tell) {
         if (!alive(*w) || !validItem(s, i)) return;
     }
     if (s.editItem == i) endLabelEdit(w->handle, false);
+    if (!validItem(s, i)) return;
+    countStates(s, s.items[static_cast<size_t>(i)].state, -1);
     s.items.erase(s.items.begin() + i);
     if (s.mark == i)
         s.mark = -1;
@@ -601,14 +625,14 @@ LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             int n = static_cast<int>(s->items.size());
             bool up = flags & LVNI_ABOVE;
             UINT want = flags & (LVNI_SELECTED | LVNI_FOCUSED | LVNI_CUT | LVNI_DROPHILITED);
+            if (!someItemHas(*s, want)) return -1;
             for (int i = index < 0 ? (up ? n - 1 : 0) : static_cast<int>(index) + (up ? -1 : 1); i >= 0 && i < n;
                  i += up ? -1 : 1)
                 if ((s->items[static_cast<size_t>(i)].state & want) == want) return i;
             return -1;
         }
         case LVM_GETSELECTEDCOUNT:
-            return std::count_if(s->items.begin(), s->items.end(),
-                                 [](const Item& i) { return i.state & LVIS_SELECTED; });
+            return s->withState[1];  // LVIS_SELECTED's bit
         case LVM_GETSELECTIONMARK:
             return s->mark;
         case LVM_SETSELECTIONMARK: {

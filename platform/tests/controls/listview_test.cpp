@@ -339,6 +339,63 @@ TEST_F(ListView, DeletingTellsTheOwner) {
     EXPECT_EQ(notices, (Log{"insert 0", "delete all"}));
 }
 
+// The looks for items by state (the next selected, focused, cut or
+// drop-highlighted item, the selected count) answer as a walk of the items'
+// states would, whatever changed the items before.
+TEST_F(ListView, TheLooksForAStateFollowEveryChangeOfTheItems) {
+    auto insertChosen = [this] {
+        LVITEM item{};
+        item.mask = LVIF_TEXT | LVIF_STATE;
+        item.pszText = const_cast<LPSTR>("New");
+        item.state = item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+    };
+    auto downward = [](LPARAM a, LPARAM b, LPARAM) { return static_cast<int>(b - a); };
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"rows 1 and 3 cut", [&] { setState(1, LVIS_CUT, LVIS_CUT), setState(3, LVIS_CUT, LVIS_CUT); }},
+        {"row 2 chosen", [&] { setState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED); }},
+        {"a chosen row inserted first", insertChosen},
+        {"the chosen row deleted", [&] { SendMessage(list, LVM_DELETEITEM, 0, 0); }},
+        {"row 3 clicked", [&] { dialog.select(kList, "D"); }},
+        {"sorted downward", [&] { SendMessage(list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(+downward)); }},
+        {"every row drop-highlighted", [&] { setState(-1, LVIS_DROPHILITED, LVIS_DROPHILITED); }},
+        {"row 0 no longer cut", [&] { setState(0, 0, LVIS_CUT | LVIS_DROPHILITED); }},
+        {"the last row deleted", [&] { SendMessage(list, LVM_DELETEITEM, 4, 0); }},
+        {"every row deleted", [&] { SendMessage(list, LVM_DELETEALLITEMS, 0, 0); }},
+        {"a chosen row inserted", insertChosen},
+    };
+    const UINT looks[] = {LVNI_FOCUSED,
+                          LVNI_SELECTED,
+                          LVNI_CUT,
+                          LVNI_DROPHILITED,
+                          LVNI_SELECTED | LVNI_FOCUSED,
+                          LVNI_SELECTED | LVNI_CUT};
+    for (const auto& [what, step] : steps) {
+        step();
+        const int count = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+        auto has = [&](int i, UINT want) {
+            return (static_cast<UINT>(SendMessage(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), want)) & want) ==
+                   want;
+        };
+        int selected = 0;
+        for (int i = 0; i < count; ++i) selected += has(i, LVIS_SELECTED);
+        EXPECT_EQ(SendMessage(list, LVM_GETSELECTEDCOUNT, 0, 0), selected) << what;
+        for (UINT want : looks)
+            for (int from = -1; from < count; ++from) {
+                int next = -1;
+                for (int i = from + 1; i < count && next < 0; ++i)
+                    if (has(i, want)) next = i;
+                EXPECT_EQ(SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(from), want), next)
+                    << what << ": the next with " << want << " after " << from;
+                int above = -1;
+                for (int i = (from < 0 ? count : from) - 1; i >= 0 && above < 0; --i)
+                    if (has(i, want)) above = i;
+                EXPECT_EQ(SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(from), want | LVNI_ABOVE), above)
+                    << what << ": the one above " << from << " with " << want;
+            }
+    }
+}
+
 // A list in the shape of the system's lists: it handles its own clicks.
 class HolderList : public CListCtrl {
 public:

@@ -1,6 +1,7 @@
 // The certificate screens' lists and pickers: certificates found by holder,
 // one certificate's row, a certificate's comments, and the source, type,
 // category and source-type combo boxes.
+#include <memory_resource>
 #include <string>
 #include <unordered_set>
 
@@ -116,13 +117,18 @@ LONG kestraneCDatabase::wcShowFind(CString search, bookListSQL* list) {
     if (!plat::db::runBeatNow(/*deciding=*/true)) return -1;
     list->listDeleteAllItems();
     if (FAILED(read)) return 0;
-    std::unordered_set<LONG> listed;
+    // The keys' nodes come from one pool, let go of at once; each row's cells
+    // are let go of as the row is listed: the list's last row is the end of
+    // the work, with no long free of what was read after it.
+    std::pmr::monotonic_buffer_resource pool;
+    std::pmr::unordered_set<LONG> listed(&pool);
     listed.reserve(rows.size());
     LONG added = 0;
     _WaterCertificate blank;
     wcReset(&blank);
-    for (const Cells& row : rows) {
+    for (Cells& rowRead : rows) {
         plat::db::runBeat();
+        const Cells row = std::move(rowRead);
         _WaterCertificate c = blank;
         c.watercertificateID = toLong(row, 0, -1);
         if (c.watercertificateID <= 0 || !listed.insert(c.watercertificateID).second) continue;
