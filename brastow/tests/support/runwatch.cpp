@@ -60,11 +60,13 @@ void CALLBACK look(HWND, UINT, UINT_PTR, DWORD) {
             w.seen.clickedAt = l.said;
         }
     }
-    w.over = !l.running && w.up;
+    // Outside a run only the test's own loop turns the window's: the press
+    // has returned (its runs pump while they go on, nothing else does).
+    w.over = (!l.running && w.up) || !RunProgress::going();
     w.up = w.up || l.running;
     if (w.over) {
         KillTimer(nullptr, w.timer);  // the page's own pumps go on without looks
-        w.seen.gone = l.at;
+        if (w.up) w.seen.gone = l.at;
     }
     w.seen.looks.push_back(std::move(l));
 }
@@ -122,11 +124,11 @@ int64_t RunSeen::longestStill() const {
     return longest;
 }
 
-std::vector<std::string> RunSeen::faults() const {
+std::vector<std::string> RunSeen::faults(int64_t stillMillis) const {
     std::vector<std::string> out;
     const auto at = [](int64_t ms) { return std::to_string(ms) + " ms"; };
     for (const Still& s : stills()) {
-        if (s.to - s.from <= RunWatch::kStillMillis) continue;
+        if (s.to - s.from <= stillMillis) continue;
         if (s.before.empty())
             out.push_back("the window sat still from " + at(s.from) + " to the end of the press at " + at(s.to));
         else
@@ -191,7 +193,7 @@ RunSeen RunWatch::run(int cancelAt) {
             w.seen.boxes.push_back(box);
         });
     plat::db::faults::askAfterCall(1 << 30);  // every statement asks the beat once, as it ends
-    plat::clock::setStepPerRead(kStepMillis);
+    plat::clock::setStepPerRead(kStepMillis, false);
     press_();
     plat::clock::setStepPerRead(0);
     plat::db::faults::askAfterCall(0);

@@ -1,6 +1,9 @@
 // A person at the desk through a long run on the window's thread: a timer of
 // the program looks at the desk at every step the run pumps, on a clock that
-// moves kStepMillis at each read (no real waits), notes whether the "Running"
+// moves kStepMillis at each read the program's work makes and by its pauses
+// (no real waits): the reads made in a turn of the window's loop (a pump, the
+// asking between a pause's slices) do not move it, so the time between two
+// looks is the work and the unanswered pause between them. It notes whether the "Running"
 // window is up and what it says, and clicks its Cancel at a chosen look. Each
 // watched statement asks the run's beat once as it ends, so the looks of a
 // run fall the same way every time it runs on the same rows.
@@ -52,16 +55,18 @@ struct RunSeen {
     // What a person would have seen wrong: Running not up at a look a second
     // into the run (its time counted from the last box answered), up sooner,
     // up under a box, another window in front of it, the window still for
-    // more than kStillMillis of the
-    // clock (no look; the time in a box not counted), also once Running is
-    // gone until the press is over, Cancel offered again once taken away.
-    std::vector<std::string> faults() const;
+    // more than `stillMillis` (RunWatch::kStillMillis) of the clock (no look;
+    // the time in a box not counted), also once Running is gone until the
+    // press is over, Cancel offered again once taken away.
+    std::vector<std::string> faults(int64_t stillMillis = 250) const;
 };
 
 class RunWatch {
 public:
     static constexpr int64_t kStepMillis = 10;
     static constexpr int64_t kStillMillis = 250;
+    // How soon the window answers all through a press that pauses.
+    static constexpr int64_t kAnswerMillis = 40;
     static constexpr int kNever = -1;
     static constexpr int kLast = -2;  // the last look of a run seen before
 
