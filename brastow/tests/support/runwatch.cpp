@@ -124,17 +124,31 @@ int64_t RunSeen::longestStill() const {
     return longest;
 }
 
-std::vector<std::string> RunSeen::faults(int64_t stillMillis) const {
+namespace {
+std::string ms(int64_t millis) { return std::to_string(millis) + " ms"; }
+
+// The stretches of `stills` from `from` on longer than `millis`, said.
+std::vector<std::string> stillFaults(const std::vector<RunSeen::Still>& stills, int64_t from, int64_t millis) {
     std::vector<std::string> out;
-    const auto at = [](int64_t ms) { return std::to_string(ms) + " ms"; };
-    for (const Still& s : stills()) {
-        if (s.to - s.from <= stillMillis) continue;
+    for (const RunSeen::Still& s : stills) {
+        if (s.from < from || s.to - s.from <= millis) continue;
         if (s.before.empty())
-            out.push_back("the window sat still from " + at(s.from) + " to the end of the press at " + at(s.to));
+            out.push_back("the window sat still from " + ms(s.from) + " to the end of the press at " + ms(s.to));
         else
-            out.push_back("the window sat still from " + at(s.from) + " to " + at(s.to) + " (after " + s.after +
+            out.push_back("the window sat still from " + ms(s.from) + " to " + ms(s.to) + " (after " + s.after +
                           ", before " + s.before + ")");
     }
+    return out;
+}
+}  // namespace
+
+std::vector<std::string> RunSeen::stillsAfterItsFirstTurn(int64_t millis) const {
+    return stillFaults(stills(), looks.empty() ? lasted : looks.front().at, millis);
+}
+
+std::vector<std::string> RunSeen::faults(int64_t stillMillis) const {
+    std::vector<std::string> out = stillFaults(stills(), 0, stillMillis);
+    const auto at = ms;
     // Running is up from a second after the press, or after the last box
     // answered (the clerk's time is not the run's), until it goes.
     bool soon = false;  // said once

@@ -136,14 +136,8 @@ TEST_P(StoredRuns, EachPressThatPausesAnswersThroughItAndShowsRunningFromASecond
         const testsupport::RunSeen seen = watch.run();
         EXPECT_EQ(seen.faults(), std::vector<std::string>{});
         // From its first turn of the window's loop in the press on (its
-        // pause, its lists filled again) the window answers within
-        // kAnswerMillis; the press's own work before it (the click, its
-        // checks and store) within kStillMillis.
-        const int64_t firstTurn = seen.looks.empty() ? seen.lasted : seen.looks.front().at;
-        for (const testsupport::RunSeen::Still& still : seen.stills())
-            EXPECT_LE(still.to - still.from, still.to <= firstTurn ? testsupport::RunWatch::kStillMillis
-                                                                   : testsupport::RunWatch::kAnswerMillis)
-                << "still from " << still.from << " to " << still.to << " ms, after " << still.after;
+        // pause, its lists filled again) the window answers within 40 ms.
+        EXPECT_EQ(seen.stillsAfterItsFirstTurn(testsupport::RunWatch::kAnswerMillis), std::vector<std::string>{});
         // Running from a second on (faults); a press over sooner may pass without it.
         if (seen.lasted > RunProgress::kShowAfterMillis + testsupport::RunWatch::kStillMillis)
             EXPECT_GT(seen.shown(), 0) << "no Running in a press of " << seen.lasted << " ms";
