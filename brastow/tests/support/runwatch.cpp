@@ -207,7 +207,7 @@ RunSeen RunWatch::run(int cancelAt) {
             w.seen.boxes.push_back(box);
         });
     plat::db::faults::askAfterCall(1 << 30);  // every statement asks the beat once, as it ends
-    plat::clock::setStepPerRead(kStepMillis, false);
+    plat::clock::setStepPerRead(kStepMillis, !turnsTakeNoTime_);
     press_();
     plat::clock::setStepPerRead(0);
     plat::db::faults::askAfterCall(0);

@@ -1,9 +1,7 @@
 // A person at the desk through a long run on the window's thread: a timer of
 // the program looks at the desk at every step the run pumps, on a clock that
-// moves kStepMillis at each read the program's work makes and by its pauses
-// (no real waits): the reads made in a turn of the window's loop (a pump, the
-// asking between a pause's slices) do not move it, so the time between two
-// looks is the work and the unanswered pause between them. It notes whether the "Running"
+// moves kStepMillis at each read (no real waits), or with turnsTakeNoTime()
+// only at the reads of the program's work, and by its pauses. It notes whether the "Running"
 // window is up and what it says, and clicks its Cancel at a chosen look. Each
 // watched statement asks the run's beat once as it ends, so the looks of a
 // run fall the same way every time it runs on the same rows.
@@ -80,6 +78,16 @@ public:
     explicit RunWatch(std::function<void()> press, TestDesktop* desk = nullptr, int64_t boxMillis = 0)
         : press_(std::move(press)), desk_(desk), boxMillis_(boxMillis) {}
 
+    // The reads made in a turn of the window's loop (a pump, a pause's
+    // slice, the run's beat, a message's stamp) take no time: the still
+    // moments measured are the program's work and its unanswered pauses
+    // alone. Without it every read moves the clock (the timing the long runs'
+    // tables were written against).
+    RunWatch& turnsTakeNoTime() {
+        turnsTakeNoTime_ = true;
+        return *this;
+    }
+
     // A run with a click on Cancel at look `cancelAt` counted from the first
     // where Running offers it (kLast: the last such look of the run before).
     RunSeen run(int cancelAt = kNever);
@@ -89,6 +97,7 @@ private:
     TestDesktop* desk_ = nullptr;
     int64_t boxMillis_ = 0;
     int lastShown_ = -1;
+    bool turnsTakeNoTime_ = false;
 };
 
 // Another way to a page's run, a row of expectLongRun's table: `before`

@@ -133,14 +133,15 @@ TEST_P(StoredRuns, EachPressThatPausesAnswersThroughItAndShowsRunningFromASecond
         SCOPED_TRACE(c.name);
         c.before();
         testsupport::RunWatch watch(c.press, &desk);
-        const testsupport::RunSeen seen = watch.run();
+        const testsupport::RunSeen seen = watch.turnsTakeNoTime().run();
         EXPECT_EQ(seen.faults(), std::vector<std::string>{});
         // From its first turn of the window's loop in the press on (its
         // pause, its lists filled again) the window answers within 40 ms.
         EXPECT_EQ(seen.stillsAfterItsFirstTurn(testsupport::RunWatch::kAnswerMillis), std::vector<std::string>{});
         // Running from a second on (faults); a press over sooner may pass without it.
-        if (seen.lasted > RunProgress::kShowAfterMillis + testsupport::RunWatch::kStillMillis)
+        if (seen.lasted > RunProgress::kShowAfterMillis + testsupport::RunWatch::kStillMillis) {
             EXPECT_GT(seen.shown(), 0) << "no Running in a press of " << seen.lasted << " ms";
+        }
         // Before its store a run from the press offers its Cancel; after it
         // Running says the result is being shown.
         for (const testsupport::RunLook& look : seen.looks)

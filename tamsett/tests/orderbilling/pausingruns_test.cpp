@@ -48,11 +48,12 @@ TEST_P(PausingRuns, EachRunAnswersTheWindowThroughItsPausesAndShowsRunningFromAS
         c.before();
         desk.clearBoxes();
         testsupport::RunWatch watch([&] { dialog.click(c.button); }, &desk);
-        const testsupport::RunSeen seen = watch.run();
+        const testsupport::RunSeen seen = watch.turnsTakeNoTime().run();
         EXPECT_EQ(seen.faults(), std::vector<std::string>{});
         EXPECT_EQ(seen.stillsAfterItsFirstTurn(c.answers), std::vector<std::string>{});
-        if (seen.lasted > RunProgress::kShowAfterMillis + testsupport::RunWatch::kStillMillis)
+        if (seen.lasted > RunProgress::kShowAfterMillis + testsupport::RunWatch::kStillMillis) {
             EXPECT_GT(seen.shown(), 0) << "no Running in a run of " << seen.lasted << " ms";
+        }
         EXPECT_TRUE(c.done());
         for (const testsupport::RunBox& box : seen.boxes)
             if (box.caption != c.asked) ADD_FAILURE() << box.caption << ": " << box.text;
