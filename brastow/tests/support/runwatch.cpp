@@ -60,11 +60,13 @@ void CALLBACK look(HWND, UINT, UINT_PTR, DWORD) {
             w.seen.clickedAt = l.said;
         }
     }
-    w.over = !l.running && w.up;
+    // Outside a run only the test's own loop turns the window's: the press
+    // has returned (its runs pump while they go on, nothing else does).
+    w.over = (!l.running && w.up) || !RunProgress::going();
     w.up = w.up || l.running;
     if (w.over) {
         KillTimer(nullptr, w.timer);  // the page's own pumps go on without looks
-        w.seen.gone = l.at;
+        if (w.up) w.seen.gone = l.at;
     }
     w.seen.looks.push_back(std::move(l));
 }
@@ -122,17 +124,31 @@ int64_t RunSeen::longestStill() const {
     return longest;
 }
 
-std::vector<std::string> RunSeen::faults() const {
+namespace {
+std::string ms(int64_t millis) { return std::to_string(millis) + " ms"; }
+
+// The stretches of `stills` from `from` on longer than `millis`, said.
+std::vector<std::string> stillFaults(const std::vector<RunSeen::Still>& stills, int64_t from, int64_t millis) {
     std::vector<std::string> out;
-    const auto at = [](int64_t ms) { return std::to_string(ms) + " ms"; };
-    for (const Still& s : stills()) {
-        if (s.to - s.from <= RunWatch::kStillMillis) continue;
+    for (const RunSeen::Still& s : stills) {
+        if (s.from < from || s.to - s.from <= millis) continue;
         if (s.before.empty())
-            out.push_back("the window sat still from " + at(s.from) + " to the end of the press at " + at(s.to));
+            out.push_back("the window sat still from " + ms(s.from) + " to the end of the press at " + ms(s.to));
         else
-            out.push_back("the window sat still from " + at(s.from) + " to " + at(s.to) + " (after " + s.after +
+            out.push_back("the window sat still from " + ms(s.from) + " to " + ms(s.to) + " (after " + s.after +
                           ", before " + s.before + ")");
     }
+    return out;
+}
+}  // namespace
+
+std::vector<std::string> RunSeen::stillsAfterItsFirstTurn(int64_t millis) const {
+    return stillFaults(stills(), looks.empty() ? lasted : looks.front().at, millis);
+}
+
+std::vector<std::string> RunSeen::faults(int64_t stillMillis) const {
+    std::vector<std::string> out = stillFaults(stills(), 0, stillMillis);
+    const auto at = ms;
     // Running is up from a second after the press, or after the last box
     // answered (the clerk's time is not the run's), until it goes.
     bool soon = false;  // said once
@@ -191,7 +207,7 @@ RunSeen RunWatch::run(int cancelAt) {
             w.seen.boxes.push_back(box);
         });
     plat::db::faults::askAfterCall(1 << 30);  // every statement asks the beat once, as it ends
-    plat::clock::setStepPerRead(kStepMillis);
+    plat::clock::setStepPerRead(kStepMillis, !turnsTakeNoTime_);
     press_();
     plat::clock::setStepPerRead(0);
     plat::db::faults::askAfterCall(0);

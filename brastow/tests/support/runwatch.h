@@ -1,6 +1,7 @@
 // A person at the desk through a long run on the window's thread: a timer of
 // the program looks at the desk at every step the run pumps, on a clock that
-// moves kStepMillis at each read (no real waits), notes whether the "Running"
+// moves kStepMillis at each read (no real waits), or with turnsTakeNoTime()
+// only at the reads of the program's work, and by its pauses. It notes whether the "Running"
 // window is up and what it says, and clicks its Cancel at a chosen look. Each
 // watched statement asks the run's beat once as it ends, so the looks of a
 // run fall the same way every time it runs on the same rows.
@@ -49,19 +50,25 @@ struct RunSeen {
     };
     std::vector<Still> stills() const;
     int64_t longestStill() const;
+    // The still stretches longer than `millis` from the press's first turn
+    // of the window's loop on (its first look; what the press did before
+    // it, its click, its questions and checks, is faults()' to judge).
+    std::vector<std::string> stillsAfterItsFirstTurn(int64_t millis) const;
     // What a person would have seen wrong: Running not up at a look a second
     // into the run (its time counted from the last box answered), up sooner,
     // up under a box, another window in front of it, the window still for
-    // more than kStillMillis of the
-    // clock (no look; the time in a box not counted), also once Running is
-    // gone until the press is over, Cancel offered again once taken away.
-    std::vector<std::string> faults() const;
+    // more than `stillMillis` (RunWatch::kStillMillis) of the clock (no look;
+    // the time in a box not counted), also once Running is gone until the
+    // press is over, Cancel offered again once taken away.
+    std::vector<std::string> faults(int64_t stillMillis = 250) const;
 };
 
 class RunWatch {
 public:
     static constexpr int64_t kStepMillis = 10;
     static constexpr int64_t kStillMillis = 250;
+    // How soon the window answers all through a press that pauses.
+    static constexpr int64_t kAnswerMillis = 40;
     static constexpr int kNever = -1;
     static constexpr int kLast = -2;  // the last look of a run seen before
 
@@ -70,6 +77,16 @@ public:
     // the desk's whileShown is the watch's then).
     explicit RunWatch(std::function<void()> press, TestDesktop* desk = nullptr, int64_t boxMillis = 0)
         : press_(std::move(press)), desk_(desk), boxMillis_(boxMillis) {}
+
+    // The reads made in a turn of the window's loop (a pump, a pause's
+    // slice, the run's beat, a message's stamp) take no time: the still
+    // moments measured are the program's work and its unanswered pauses
+    // alone. Without it every read moves the clock (the timing the long runs'
+    // tables were written against).
+    RunWatch& turnsTakeNoTime() {
+        turnsTakeNoTime_ = true;
+        return *this;
+    }
 
     // A run with a click on Cancel at look `cancelAt` counted from the first
     // where Running offers it (kLast: the last such look of the run before).
@@ -80,6 +97,7 @@ private:
     TestDesktop* desk_ = nullptr;
     int64_t boxMillis_ = 0;
     int lastShown_ = -1;
+    bool turnsTakeNoTime_ = false;
 };
 
 // Another way to a page's run, a row of expectLongRun's table: `before`

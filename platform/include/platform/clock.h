@@ -13,7 +13,19 @@ int64_t nowMillis();
 
 // Test seam: a fixed clock that moves only when told to (or by a step per read).
 void setFixed(int64_t epochMillis);
-void setStepPerRead(int64_t millis);  // each read after this advances the fixed clock
+// Each read after this advances the fixed clock (work takes time); with
+// `inTurns` false not the reads made in a turn of the window's loop (a pump,
+// the asking between a pause's slices): answering the window is not the
+// work that keeps it waiting, and a pause's time is its slices.
+void setStepPerRead(int64_t millis, bool inTurns = true);
+// A turn of the window's loop on this thread, for its scope.
+class ScopedTurn {
+public:
+    ScopedTurn();
+    ~ScopedTurn();
+    ScopedTurn(const ScopedTurn&) = delete;
+    ScopedTurn& operator=(const ScopedTurn&) = delete;
+};
 void advance(int64_t millis);
 void useReal();
 bool isFixed();

@@ -13,6 +13,7 @@ namespace {
 std::atomic<bool> g_fixed{false};
 std::atomic<int64_t> g_fixedNow{0};
 std::atomic<int64_t> g_step{0};
+std::atomic<bool> g_stepInTurns{true};
 std::atomic<bool> g_recordSleeps{false};
 std::mutex g_sleepMutex;
 std::vector<DWORD> g_sleeps;
@@ -20,6 +21,7 @@ std::vector<DWORD> g_sleeps;
 // This thread's run between the slices of a pause (ScopedBetween).
 thread_local std::function<bool()> t_between;
 thread_local bool t_inBetween = false;
+thread_local int t_turns = 0;  // turns of the window's loop under way (ScopedTurn)
 
 int64_t realMillis() {
     using namespace std::chrono;
@@ -33,7 +35,7 @@ namespace plat::clock {
 
 int64_t nowMillis() {
     if (!g_fixed.load(std::memory_order_relaxed)) return realMillis();
-    int64_t step = g_step.load();
+    const int64_t step = t_turns > 0 && !g_stepInTurns.load(std::memory_order_relaxed) ? 0 : g_step.load();
     return step ? g_fixedNow.fetch_add(step) : g_fixedNow.load();
 }
 
@@ -42,12 +44,19 @@ void setFixed(int64_t epochMillis) {
     g_fixed = true;
 }
 
-void setStepPerRead(int64_t millis) { g_step = millis; }
+void setStepPerRead(int64_t millis, bool inTurns) {
+    g_step = millis;
+    g_stepInTurns = inTurns;
+}
+
+ScopedTurn::ScopedTurn() { ++t_turns; }
+ScopedTurn::~ScopedTurn() { --t_turns; }
 void advance(int64_t millis) { g_fixedNow += millis; }
 
 void useReal() {
     g_fixed = false;
     g_step = 0;
+    g_stepInTurns = true;
 }
 
 bool isFixed() { return g_fixed; }
@@ -122,6 +131,7 @@ void Sleep(DWORD millis) {
         struct Asking {
             Asking() { t_inBetween = true; }
             ~Asking() { t_inBetween = false; }
+            plat::clock::ScopedTurn turn;
         } asking;
         if (!t_between()) return;
     }

@@ -118,6 +118,7 @@ bool beatWatches() { return t_beat.beat && !t_beat.asking; }
 bool askBeat() {
     Beat& b = t_beat;
     if (!b.beat || b.asking) return true;
+    const plat::clock::ScopedTurn turn;  // answering the windows is not the statement's work
     b.asking = true;
     struct Asked {
         Beat& b;

@@ -406,7 +406,11 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (hwnd && onUiThread() && !find(hwnd)) return FALSE;
     Queue& qq = q();
-    MSG m{hwnd, msg, wParam, lParam, static_cast<DWORD>(plat::clock::nowMillis()), POINT{0, 0}};
+    const int64_t stamp = [] {
+        const plat::clock::ScopedTurn turn;  // stamping a message is no work of the program's
+        return plat::clock::nowMillis();
+    }();
+    MSG m{hwnd, msg, wParam, lParam, static_cast<DWORD>(stamp), POINT{0, 0}};
     {
         std::lock_guard<std::mutex> lock(qq.mutex);
         m.pt = qq.cursor;
@@ -691,6 +695,7 @@ void runModalLoop(HWND dialog) {
 }
 
 int pumpWhileBusy(HWND dialog) {
+    const plat::clock::ScopedTurn turn;
     backend().poll();
     int count = 0;
     MSG m{};

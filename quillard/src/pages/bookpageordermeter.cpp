@@ -294,9 +294,12 @@ void bookpageOrderMeter::bookpageDeleteMeterOrders(LONG readingID) {
     setCursor(IDC_WAIT);
     CString kept;
     {
-        // Each order's credit back pauses after its write.
+        // Each order's credit back pauses after its write; the page shows
+        // its meter again under the same run.
         const StoredPress stored(m_hDlg);
         kept = d->bookpageWaterMeterDeleteOrders(readingID);
+        SendMessage(m_hDlg, WM_COMMAND, MAKEWPARAM(kMeter, CBN_CLOSEUP),
+                    reinterpret_cast<LPARAM>(GetDlgItem(m_hDlg, kMeter)));
     }
     setCursor(IDC_ARROW);
     if (!kept.IsEmpty()) MessageBox(m_hDlg, kept, "Delete Anomaly", MB_OK);
@@ -693,8 +696,6 @@ INT_PTR bookpageOrderMeter::onCommand(HWND dialog, int id, int code, LPARAM lPar
             if (MessageBox(dialog, "You are requesting to delete Meter Reading Order(s).\n\nAre you sure ?",
                            "Are you sure ?", MB_YESNO) == IDYES) {
                 bookpageDeleteMeterOrders(reading);
-                PostMessage(dialog, WM_COMMAND, MAKEWPARAM(kMeter, CBN_CLOSEUP),
-                            reinterpret_cast<LPARAM>(GetDlgItem(dialog, kMeter)));
             }
             return TRUE;
         }

@@ -14,10 +14,16 @@
 
 namespace {
 
-void tellPage(HWND page) {
-    if (page)
-        PostMessage(page, WM_COMMAND, MAKEWPARAM(bookpageOrderMeter::kMeter, CBN_CLOSEUP),
-                    reinterpret_cast<LPARAM>(GetDlgItem(page, bookpageOrderMeter::kMeter)));
+// The page shows its meter again: at once (`now`: under the press's run,
+// after its store) or once this dialog's message is over.
+void tellPage(HWND page, bool now = false) {
+    if (!page) return;
+    const WPARAM command = MAKEWPARAM(bookpageOrderMeter::kMeter, CBN_CLOSEUP);
+    const auto meter = reinterpret_cast<LPARAM>(GetDlgItem(page, bookpageOrderMeter::kMeter));
+    if (now)
+        SendMessage(page, WM_COMMAND, command, meter);
+    else
+        PostMessage(page, WM_COMMAND, command, meter);
 }
 
 }  // namespace
@@ -74,13 +80,17 @@ void bookpageOrderMeterReset::OnOK() {
                                       "\n\nThis process will take several minutes\nto complete.\n\n"
                                       "Are you sure you want to continue ?",
                                   "Reset Meters", MB_YESNO);
+    bool told = false;
     if (answer == IDYES) {
         SetCursor(LoadCursor(nullptr, IDC_WAIT));
         LONG n = 0;
         if (m_pDatabase) {
-            // Each meter's reset row pauses after its write.
+            // Each meter's reset row pauses after its write; the page lists
+            // them under the same run.
             const StoredPress stored(GetSafeHwnd());
             n = m_pDatabase->bookpageMetersResetMeters("select distinct watergateID from watermeterreadings", m_dValue);
+            if (n > 0) tellPage(m_hPage, true);
+            told = n > 0;
         }
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
         if (n <= 0)
@@ -92,7 +102,7 @@ void bookpageOrderMeterReset::OnOK() {
                 "table, to reset.\n\n",
                 "Reset Meters Anomaly", MB_OK);
     }
-    notifyPage();
+    if (!told) notifyPage();
     EndDialog(IDOK);
 }
 
@@ -138,10 +148,17 @@ BOOL bookpageOrderMeterResetDelete::OnInitDialog() {
 
 void bookpageOrderMeterResetDelete::OnOK() {
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    bool told = false;
     if (m_lResetID != 0 && m_pDatabase) {
         CString kept;
-        m_pDatabase->MetersResetMeterDelete(m_lResetID, &kept);
-        storedPause(500, GetSafeHwnd());
+        {
+            // The pause after the delete and the page's list under one run.
+            StoredPress stored(GetSafeHwnd());
+            m_pDatabase->MetersResetMeterDelete(m_lResetID, &kept);
+            storedPause(500, GetSafeHwnd());
+            tellPage(m_hPage, true);
+            told = true;
+        }
         if (!kept.IsEmpty())
             MessageBox(
                 "You requested to delete the selected Meter Reset.\n\n"
@@ -157,7 +174,7 @@ void bookpageOrderMeterResetDelete::OnOK() {
                     "and examining the meter's readings.\n\n",
                 "Meter Reset Delete", MB_OK);
     }
-    notifyPage();
+    if (!told) notifyPage();
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
     EndDialog(IDOK);
 }

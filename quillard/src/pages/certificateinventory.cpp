@@ -4,6 +4,7 @@
 #include "certificateinventory.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "bookpageorder.h"
@@ -57,6 +58,31 @@ constexpr CertificateListBase::Column kColumns[] = {
 };
 
 using brastow::setCursor;
+
+// A press that stores an inventory answers the window from the press on: a
+// run over the page's root, Running from a second; once the store is made
+// it is committed (no Cancel; the pause and the list filled again go on
+// under it). A box of the press comes once it is gone; a Cancel that ended
+// a statement before the store says so.
+class InventoryPress {
+public:
+    explicit InventoryPress(HWND page) {
+        m_run.emplace(std::initializer_list<HWND>{GetAncestor(page, GA_ROOT)}, nullptr, nullptr);
+    }
+    void stored() {
+        if (m_run) m_run->committed();
+    }
+    void end() { m_run.reset(); }
+    // Ends the run, then the box (the run's own word when it was cancelled).
+    void say(HWND owner, const char* text) {
+        const bool cancelled = m_run && m_run->cancelled();
+        end();
+        MessageBox(owner, cancelled ? RunProgress::kCancelled : text, kCaption, MB_OK);
+    }
+
+private:
+    std::optional<RunProgress> m_run;
+};
 
 using brastow::controls::enable;
 
@@ -462,8 +488,7 @@ void bookpageWaterCertificateInventory::bookpageCListOnClick(LONG row) {
 
 LONG bookpageWaterCertificateInventory::bookpageAdd(_WaterCertificateInventory* r) {
     if (!r || !m_pDatabase || !m_hDlg) return E_FAIL;
-    // From the pause after the store until the list holds the change.
-    const StoredPress press(m_hDlg);
+    InventoryPress press(m_hDlg);
     // Add makes a new inventory; a stored one is changed by Save.
     if (r->watercertificateinventoryID > 0 || m_certificate.watercertificateID <= 0) return E_FAIL;
     bookpageFieldsGet(r);
@@ -474,6 +499,7 @@ LONG bookpageWaterCertificateInventory::bookpageAdd(_WaterCertificateInventory* 
     _WaterCertificateInventory w = *r;
     w.watercertificateID = m_certificate.watercertificateID;
     if (!m_pDatabase->wciCheckSharesAdjust(&w, w.waterShares)) {
+        press.end();
         showExceeded(m_hWnd);
         setCursor(IDC_ARROW);
         return E_FAIL;
@@ -485,10 +511,11 @@ LONG bookpageWaterCertificateInventory::bookpageAdd(_WaterCertificateInventory* 
     w.waterleaseID = w.inventoryID = w.watertransferID = -1;
     w.dtCreated = w.updt_dt = CTime::GetCurrentTime();
     if (m_pDatabase->wciCreate(&c, &w) != S_OK) {
-        MessageBox("The inventory could not be added; nothing was written.", kCaption, MB_OK);
+        press.say(m_hWnd, "The inventory could not be added; nothing was written.");
         setCursor(IDC_ARROW);
         return E_FAIL;
     }
+    press.stored();
     m_pDatabase->wcGet(&c);
     m_certificate = c;
     *r = w;
@@ -509,8 +536,7 @@ LONG bookpageWaterCertificateInventory::bookpageAdd(_WaterCertificateInventory* 
 
 LONG bookpageWaterCertificateInventory::bookpageSave(_WaterCertificateInventory* r) {
     if (!r || !m_pDatabase || !m_hDlg) return E_FAIL;
-    // From the pause after the store until the list holds the change.
-    const StoredPress press(m_hDlg);
+    InventoryPress press(m_hDlg);
     bookpageFieldsGet(r);
     if (r->watercertificateID <= 0 || r->watercertificateinventoryID <= 0) return 0;
     double shares = 0.0;
@@ -520,11 +546,12 @@ LONG bookpageWaterCertificateInventory::bookpageSave(_WaterCertificateInventory*
     m_pDatabase->wciReset(&stored);
     stored.watercertificateinventoryID = r->watercertificateinventoryID;
     if (m_pDatabase->wciGet(&stored) != 0 || stored.watercertificateID <= 0) {
-        MessageBox("The inventory could not be read; nothing was written.", kCaption, MB_OK);
+        press.say(m_hWnd, "The inventory could not be read; nothing was written.");
         setCursor(IDC_ARROW);
         return E_FAIL;
     }
     if (!m_pDatabase->wciCheckSharesAdjust(r, shares)) {
+        press.end();
         showExceeded(m_hWnd);
         // Another workstation may have taken the shares: the figures as stored.
         m_pDatabase->wcGet(&m_certificate);
@@ -549,6 +576,7 @@ LONG bookpageWaterCertificateInventory::bookpageSave(_WaterCertificateInventory*
             &t);
         // A total that could not be read refuses the change too.
         if (orders > 0 || leases > 0 || transfers > 0 || FAILED(a) || FAILED(b) || FAILED(t)) {
+            press.end();
             CString totals;
             totals.Format("\tOrders : %f\n\tLeasor : %f\n\tTransfers : %f", orders, leases, transfers);
             MessageBox(
@@ -569,10 +597,11 @@ LONG bookpageWaterCertificateInventory::bookpageSave(_WaterCertificateInventory*
         stored.watertypeID = r->watertypeID;
         stored.watersharecategoryID = r->watersharecategoryID;
         if (m_pDatabase->wciSave(&stored) != S_OK) {
-            MessageBox("The inventory could not be saved; nothing was written.", kCaption, MB_OK);
+            press.say(m_hWnd, "The inventory could not be saved; nothing was written.");
             setCursor(IDC_ARROW);
             return E_FAIL;
         }
+        press.stored();
         storedPause(1500);
     }
     m_pDatabase->wcGet(&m_certificate);
@@ -591,12 +620,12 @@ LONG bookpageWaterCertificateInventory::bookpageSave(_WaterCertificateInventory*
 
 LONG bookpageWaterCertificateInventory::bookpageDelete(_WaterCertificateInventory* r) {
     if (!r || !m_pDatabase || r->watercertificateID <= 0 || r->watertypeuserID <= 0) return E_FAIL;
-    // From the pause after the store until the list holds the change.
-    const StoredPress press(m_hDlg);
+    InventoryPress press(m_hDlg);
     setCursor(IDC_WAIT);
     _WaterCertificateInventory w = *r;
     const LONG hr = m_pDatabase->wciDelete(&w);
     if (hr == S_OK) {
+        press.stored();
         m_pDatabase->wcGet(&m_certificate);
         *r = w;
         storedPause(1500);

@@ -55,6 +55,15 @@ TEST_P(StoredRuns, EachPressThatPausesAnswersThroughItAndShowsRunningFromASecond
         std::function<void()> press;
         std::function<bool()> listed;  // the list shows the change
     };
+    const auto resets = [&] {
+        return count("select count(*) from WaterMeterReadings where (flags - (flags / 2) * 2) = 1");
+    };
+    const auto resetListed = [&] {
+        const Items dates = readingDates(meter);
+        return std::any_of(dates.begin(), dates.end(),
+                           [](const std::string& d) { return d.find(" - MR") != std::string::npos; });
+    };
+    Dialog meterDialog;
     const Case cases[] = {
         {"Meter: Add Reading", [&] { meter.type(Page::kReading, "500"); }, [&] { meter.click(Page::kAdd); },
          [&] { return readingDates(meter).size() == 2; }},
@@ -70,15 +79,26 @@ TEST_P(StoredRuns, EachPressThatPausesAnswersThroughItAndShowsRunningFromASecond
          [&] { return states.items(1058) == Items{"UT  Deseret"}; }},
         {"States: Delete", [&] { states.select(1058, "UT  Deseret"); }, [&] { states.click(kDelete); },
          [&] { return states.items(1058).empty(); }},
-        {"Certificate Inventory: Delete",
+        {"Certificate Inventory: Add",
          [&] {
              certificates = page("Certificates");
              certificates.type(Certificates::kFind, "Baker").click(Certificates::kFindButton);
              certificates.selectAt(1641, 0).click(Certificates::kInventories);
              inventory = desk.find("Inventory Management");
-             inventory.type(Inventories::kRowShares, "4").click(Inventories::kAdd);
-             inventory.selectAt(Inventories::kList, 0);
+             inventory.type(Inventories::kRowShares, "4");
          },
+         [&] { inventory.click(Inventories::kAdd); },
+         [&] { return inventory.rows(Inventories::kList).size() == 1 && inventories() == 1; }},
+        {"Certificate Inventory: Save",
+         [&] { inventory.selectAt(Inventories::kList, 0).type(Inventories::kRowShares, "6"); },
+         [&] { inventory.click(Inventories::kSave); },
+         [&] {
+             return holds(inventory.rows(Inventories::kList), "6.00") &&
+                    value(
+                        "select waterShares from watertypeuser where watertypeuserID = "
+                        "(select watertypeuserID from watercertificateinventory)") == 6;
+         }},
+        {"Certificate Inventory: Delete", [&] { inventory.selectAt(Inventories::kList, 0); },
          [&] { inventory.click(Inventories::kDelete); },
          [&] { return inventory.rows(Inventories::kList).empty() && inventories() == 0; }},
         {"Meter: Delete Orders",
@@ -89,24 +109,48 @@ TEST_P(StoredRuns, EachPressThatPausesAnswersThroughItAndShowsRunningFromASecond
              desk.answer(IDYES);
          },
          [&] { meter.click(Page::kDeleteOrders); }, [&] { return count("select count(*) from WaterOrder") == 0; }},
+        // A reset of both meters after their last readings, so that it can go.
+        {"Meter: Meter Reset Delete",
+         [&] {
+             const long flags = (4L << 16) | 0x1;
+             reading(gate7, 0, 0, "2026-07-25 00:00:01", "2026-07-25 00:00:01", flags);
+             reading(gate8, 0, 0, "2026-07-25 00:00:01", "2026-07-25 00:00:01", flags);
+             meter = meterPage();
+             chooseMeter(meter, "Gate 7");
+             meter.select(Page::kReadings, "07-25-26 - MR").click(Page::kMeterResetDelete);
+             meterDialog = desk.find("Meter Reset Delete");
+         },
+         [&] { meterDialog.click(IDOK); }, [&] { return resets() == 0 && !resetListed(); }},
+        {"Meter: Reset Meters",
+         [&] {
+             meter.click(Page::kMeterReset);
+             meterDialog = desk.find("Meter Reset");
+             desk.answer(IDYES);
+         },
+         [&] { meterDialog.click(IDOK); }, [&] { return resets() == 2 && resetListed(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.before();
         testsupport::RunWatch watch(c.press, &desk);
-        const testsupport::RunSeen seen = watch.run();
+        const testsupport::RunSeen seen = watch.turnsTakeNoTime().run();
         EXPECT_EQ(seen.faults(), std::vector<std::string>{});
+        // From its first turn of the window's loop in the press on (its
+        // pause, its lists filled again) the window answers within 40 ms.
+        EXPECT_EQ(seen.stillsAfterItsFirstTurn(testsupport::RunWatch::kAnswerMillis), std::vector<std::string>{});
         // Running from a second on (faults); a press over sooner may pass without it.
-        if (seen.lasted > RunProgress::kShowAfterMillis + testsupport::RunWatch::kStillMillis)
+        if (seen.lasted > RunProgress::kShowAfterMillis + testsupport::RunWatch::kStillMillis) {
             EXPECT_GT(seen.shown(), 0) << "no Running in a press of " << seen.lasted << " ms";
+        }
+        // Before its store a run from the press offers its Cancel; after it
+        // Running says the result is being shown.
         for (const testsupport::RunLook& look : seen.looks)
-            if (look.running) {
-                EXPECT_EQ(look.said, RunProgress::kFinishing);
-                EXPECT_FALSE(look.cancellable);
-            }
+            if (look.running) EXPECT_EQ(look.said, look.cancellable ? "Reading..." : RunProgress::kFinishing);
         EXPECT_TRUE(c.listed());
+        // Only the questions the clerk answered before the press came.
         for (const testsupport::RunBox& box : seen.boxes)
-            if (box.caption != "Are you sure ?") ADD_FAILURE() << box.caption << ": " << box.text;
+            if (box.caption != "Are you sure ?" && box.caption != "Reset Meters")
+                ADD_FAILURE() << box.caption << ": " << box.text;
         desk.clearBoxes();
         EXPECT_TRUE(IsWindowEnabled(GetAncestor(meter.hwnd(), GA_ROOT)));
     }

@@ -1,0 +1,66 @@
+// The order-billing runs pause between their writes (Create Billing's bills
+// and its minimums, Generate Past Due's charges): the window answers all
+// through each, and Running is up from a second until the run is over.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "brastow/runprogress.h"
+#include "orderbillingtest.h"
+#include "runwatch.h"
+
+namespace {
+
+using namespace orderbillingtest;
+using Billing = bookpageCreateOrderBilling;
+using PausingRuns = RatedTest;
+
+TEST_P(PausingRuns, EachRunAnswersTheWindowThroughItsPausesAndShowsRunningFromASecond) {
+    order(annHolding, 80, "2024-02-01", "2024-02-01");
+    order(bobHolding, 120, "2024-02-02", "2024-02-02");
+    openForDialogs();
+    Dialog dialog = openCreateBilling();
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // the clerk's choosing, before the press
+        int button;
+        std::function<bool()> done;                              // what the run wrote
+        const char* asked;                                       // the question answered before the run ("": none)
+        int64_t answers = testsupport::RunWatch::kAnswerMillis;  // the longest still moment from its first turn
+    };
+    const Case cases[] = {
+        {"Create Billing",
+         [&] {
+             pick(dialog, Billing::kDueDate, 2024, 3, 15);
+             period(dialog, 2024, 2, 1, 2024, 2, 29);
+             dialog.type(Billing::kMinimum, "100").type(Billing::kPercent, "1.5");
+         },
+         Billing::kCreateBilling, [&] { return db().count("OrderBill", "orderbillrateID = -2") == 1; }, ""},
+        // The bills just made are due 15 March 2024, before today.
+        // Each charge is written on a statement of its own that does not ask
+        // the run's beat: 50 ms between two looks, not yet 40.
+        {"Generate Past Due", [&] { desk.answer(IDYES); }, Billing::kGeneratePastDue,
+         [&] { return db().count("OrderBill", "orderbillrateID = -3") > 0; }, "Generate Past Due Bills", 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        desk.clearBoxes();
+        testsupport::RunWatch watch([&] { dialog.click(c.button); }, &desk);
+        const testsupport::RunSeen seen = watch.turnsTakeNoTime().run();
+        EXPECT_EQ(seen.faults(), std::vector<std::string>{});
+        EXPECT_EQ(seen.stillsAfterItsFirstTurn(c.answers), std::vector<std::string>{});
+        if (seen.lasted > RunProgress::kShowAfterMillis + testsupport::RunWatch::kStillMillis) {
+            EXPECT_GT(seen.shown(), 0) << "no Running in a run of " << seen.lasted << " ms";
+        }
+        EXPECT_TRUE(c.done());
+        for (const testsupport::RunBox& box : seen.boxes)
+            if (box.caption != c.asked) ADD_FAILURE() << box.caption << ": " << box.text;
+        EXPECT_TRUE(IsWindowEnabled(dialog.hwnd())) << "the run gave the dialog back";
+    }
+}
+
+KESTRANE_ON_EACH_DATABASE(PausingRuns);
+
+}  // namespace
