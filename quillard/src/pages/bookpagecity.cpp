@@ -44,9 +44,7 @@ INT_PTR bookpageCity::dlgbookpageCity(HWND dialog, UINT message, WPARAM wParam, 
 }
 
 // A state chosen: its cities are listed and the name emptied; a city in hand
-// stays in hand, so that Save moves it to this state. The name takes the
-// focus, unless the state was chosen by keys in the box itself: the next
-// key (a letter, an arrow) may choose again, Tab goes on to the name.
+// stays in hand, so that Save moves it to this state; on to the name.
 void bookpageCity::stateChosen(HWND dialog) {
     m_nStateID = brastow::controls::chosenId(dialog, kState);
     if (m_nStateID > 0) {
@@ -54,7 +52,7 @@ void bookpageCity::stateChosen(HWND dialog) {
         bookpageListRefill(dialog);
     }
     bookpageSetDefault(dialog, kAdd);
-    if (GetFocus() != GetDlgItem(dialog, kState)) bookpageFocus(dialog, kName);
+    bookpageFocusAfterChoice(dialog, kState, kName);
 }
 
 LONG bookpageCity::bookpageFieldsClear(HWND dialog) {

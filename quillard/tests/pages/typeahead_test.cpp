@@ -11,56 +11,12 @@
 #include <vector>
 
 #include "pagetest.h"
-#include "platform/clock.h"
-#include "platform/keyboardinput.h"
+#include "typedahead.h"
+#include "quillard/quillard.h"
 
 using namespace quillardtest;
 
 namespace typeahead {
-
-// A key typed into whatever has the focus, at a time after the press: a
-// character, or a key named in braces ({Tab}, {BackTab}, {Enter}, {AltDown},
-// {Down}, {Space}).
-struct Typed {
-    int64_t at;
-    std::string key;
-};
-struct Hand {
-    int64_t began = 0;
-    std::vector<Typed> keys;
-};
-Hand g_hand;
-
-void press(const std::string& key) {
-    static const struct {
-        const char* name;
-        UINT vk, mods;
-    } named[] = {{"{Tab}", VK_TAB, 0},           {"{BackTab}", VK_TAB, MK_SHIFT}, {"{Enter}", VK_RETURN, 0},
-                 {"{AltDown}", VK_DOWN, MK_ALT}, {"{Down}", VK_DOWN, 0},          {"{Space}", VK_SPACE, 0}};
-    const HWND focus = GetFocus();
-    for (const auto& n : named)
-        if (key == n.name) return plat::ui::input::keyToFocus(focus, n.vk, n.mods);
-    plat::ui::input::typeToFocus(focus, key);
-}
-
-std::vector<Typed> keysOf(const std::string& typed, int64_t from, int64_t step) {
-    std::vector<Typed> out;
-    for (size_t i = 0; i < typed.size(); ++i) {
-        const size_t end = typed[i] == '{' ? typed.find('}', i) : i;
-        out.push_back({from, typed.substr(i, end - i + 1)});
-        i = end;
-        from += step;
-    }
-    return out;
-}
-
-void CALLBACK typeDue(HWND, UINT, UINT_PTR, DWORD) {
-    while (!g_hand.keys.empty() && g_hand.keys.front().at <= plat::clock::nowMillis() - g_hand.began) {
-        const std::string key = g_hand.keys.front().key;
-        g_hand.keys.erase(g_hand.keys.begin());
-        press(key);
-    }
-}
 
 // A page that stores, its records as a clerk types them from where the page
 // puts the focus, and what it stores.
@@ -89,6 +45,21 @@ std::vector<StoringPage> storingPages() {
         d.gate("North Gate");
         d.gate("South Meter");
     };
+    // The allocation kept by type, or by source and type.
+    const auto typeLevel = [](District&) { QuillardApp.writeProfileString("WaterTypeFlow", "1"); };
+    const auto pairs = [](District& d) {
+        QuillardApp.writeProfileString("WaterTypeFlow", "0");
+        d.source("North");
+        d.source("South");
+        d.type("Irrigation", 0.8);
+        d.type("Stock", 0.5);
+    };
+    const auto holder = [](District& d) {
+        d.user("Dale", "Ann", std::nullopt);
+        d.sourceType(d.source("North"), d.type("Irrigation", 0.8), 0.8);
+        d.category("Upper", "UP");
+        d.category("Lower", "LO");
+    };
     const auto meters = [](District& d) {
         const LONG gate = d.gate("Gate 7");
         d.gateUser(gate, d.user("Baker", "Ann"));
@@ -109,7 +80,7 @@ std::vector<StoringPage> storingPages() {
          Rows{{"Idaho"}, {"Nevada"}}, "delete from waterSource"},
         {"Gates/Meters", none, "Nevada{Enter}", "Idaho{Enter}", 1149, "select name from WaterGate order by name",
          Rows{{"Idaho"}, {"Nevada"}}, "delete from WaterGate"},
-        {"Types", none, "Stock{Tab}0.5{Enter}", "Pasture{Tab}0.75{Enter}", 1040,
+        {"Types", typeLevel, "Stock{Tab}0.5{Enter}", "Pasture{Tab}0.75{Enter}", 1040,
          "select name, shareAllocation from WaterType order by name", Rows{{"Pasture", "0.75"}, {"Stock", "0.5"}},
          "delete from watertypehist; delete from WaterType"},
         // The state is chosen by its letter in front of the city's name.
@@ -137,6 +108,22 @@ std::vector<StoringPage> storingPages() {
          "g.watergateID = x.watergateID order by u.nameL",
          Rows{{"Jones", "North Gate"}, {"Smith", "South Meter"}},
          "delete from WaterGateUser; delete from users; delete from WaterGate"},
+        // A source and a type by their letters, the allocation typed.
+        {"Sources/Types", pairs, "N{Tab}S{Tab}0.6{Enter}", "S{Tab}S{Tab}0.5{Enter}", 1069,
+         "select s.name, t.name from WaterSourceType x join WaterSource s on s.watersourceID = x.watersourceID "
+         "join WaterType t on t.waterTypeID = x.watertypeID order by s.name",
+         Rows{{"North", "Stock"}, {"South", "Stock"}},
+         "delete from watersourcetypehist; delete from WaterSourceType; delete from WaterSource; "
+         "delete from watertypehist; delete from WaterType"},
+        // The holder looked up (the page goes on to the pair); the pair and
+        // the category by their letters and the shares. After the Add the
+        // holder stays chosen with the focus on him: Tab goes on to the pair.
+        {"User Shares", holder, "Dal{AltDown}{Down}{Enter}N{Tab}U{Tab}10{Enter}", "{Tab}N{Tab}L{Tab}5{Enter}", 1020,
+         "select c.abbrv, cast(x.waterShares as integer) from WaterTypeUser x join WaterShareCategory c on "
+         "c.watersharecategoryID = x.watersharecategoryID order by c.abbrv",
+         Rows{{"LO", "5"}, {"UP", "10"}},
+         "delete from watertypeuseroriginal; delete from WaterTypeUser; delete from WaterShareCategory; "
+         "delete from WaterSourceType; delete from WaterSource; delete from WaterType; delete from users"},
         // The meter looked up, its reading typed and Add Reading pressed; the
         // next reading is typed where the page puts the focus (the reading).
         {"Meter", meters, "Gate 7{AltDown}{Down}{Enter}500{Tab}{Tab}{Tab}{Space}", "600{Tab}{Tab}{Tab}{Space}", 1322,
@@ -161,21 +148,20 @@ TEST_P(TypeAhead, TheNextRecordTypedDuringThePauseAfterAStoreIsStoredWhole) {
             District district = builder();
             p.rows(district);
             Dialog page = this->page(p.caption);
-            std::vector<typeahead::Typed> first = typeahead::keysOf(p.first, 0, 0);
-            const std::string pressed = first.back().key;
+            std::vector<std::string> first = keysOf(p.first);
+            const std::string pressed = first.back();
             first.pop_back();
-            for (const typeahead::Typed& k : first) typeahead::press(k.key);
+            for (const std::string& key : first) pressKey(key);
             desk.pump();
-            typeahead::g_hand =
-                typeahead::Hand{plat::clock::nowMillis(), typeahead::keysOf(p.second, gap.from, gap.step)};
-            SetTimer(page.hwnd(), 121, 10, typeahead::typeDue);
-            typeahead::press(pressed);
-            desk.pump();
-            for (int i = 0; i < 300 && !typeahead::g_hand.keys.empty(); ++i) desk.advance(10);
-            // The second record's own pause.
-            desk.advance(2000);
-            KillTimer(page.hwnd(), 121);
-            EXPECT_TRUE(typeahead::g_hand.keys.empty());
+            {
+                const TypingHand hand(page.hwnd(), p.second, gap.from, gap.step);
+                pressKey(pressed);
+                desk.pump();
+                for (int i = 0; i < 300 && !hand.done(); ++i) desk.advance(10);
+                // The second record's own pause.
+                desk.advance(2000);
+                EXPECT_TRUE(hand.done());
+            }
             EXPECT_EQ(db().rows(p.stored), p.expected);
             EXPECT_EQ(page.focus(), p.focus);
             for (const Box& box : desk.boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
