@@ -45,14 +45,14 @@ BOOL bookpageGateUser::userCommand(HWND dialog, int code) {
         case CBN_SELCHANGE: {
             m_nAssignment = m_nGate = -1;
             m_nUser = bookpageChosenId(dialog, kUser);
+            if (m_nUser != -1) bookpageFocusAfterChoice(dialog, kUser, kGate);
             bookpageFieldsClear(dialog);
             m_bLoaded = FALSE;
             WaterGateUserInit(dialog, m_nAssignment, m_nGate, m_nUser);
             return TRUE;
         }
         case CBN_SELENDOK:
-            // A user picked from the open list: on to his gates. Not while the
-            // list is open (Enter picks there), nor for arrows in the closed box.
+            // A user picked from the open list: on to his gates.
             if (m_nUser != -1) bookpageFocus(dialog, kGate);
             return TRUE;
         case CBN_EDITCHANGE:
