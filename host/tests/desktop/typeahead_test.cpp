@@ -66,13 +66,26 @@ void CALLBACK giveDueKeys(HWND, UINT, UINT_PTR, DWORD) {
     }
 }
 
-// "Idaho\tID\n" as keys, the first at `from`, each `step` after the last.
+// "Idaho{Tab}ID{Enter}" as keys, the first at `from`, each `step` after the
+// last: characters, or keys named in braces ({Tab}, {BackTab}, {Enter}).
 std::vector<HandKey> keysOf(const QString& typed, int64_t from, int64_t step) {
+    static const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } named[] = {{"{Tab}", Qt::Key_Tab, Qt::NoModifier},
+                 {"{BackTab}", Qt::Key_Backtab, Qt::ShiftModifier},
+                 {"{Enter}", Qt::Key_Return, Qt::NoModifier}};
     std::vector<HandKey> out;
-    for (QChar c : typed) {
-        HandKey k{from, c};
-        if (c == u'\t') k.key = Qt::Key_Tab;
-        if (c == u'\n') k.key = Qt::Key_Return;
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        HandKey k{from, typed[i]};
+        if (typed[i] == u'{') {
+            const qsizetype end = typed.indexOf(u'}', i);
+            const QString name = typed.mid(i, end - i + 1);
+            for (const auto& n : named)
+                if (name == QLatin1String(n.name)) k.key = n.key, k.modifiers = n.modifiers;
+            i = end;
+        }
         out.push_back(k);
         from += step;
     }
@@ -104,24 +117,36 @@ using namespace typeahead;
 // typed 0.2 s after that Enter (the page held by the pause after the store),
 // across the pause's end (a key each 0.1 s from 1.2 s on) or after the pause
 // (2 s): both records are stored whole, and the page is ready for a third.
+// On Cities the state is chosen by its letter in the drop-down list before
+// the city's name (Shift+Tab back to it from the name).
 TEST(TypeAheadOnScreen, TheNextRecordTypedDuringThePauseAfterAStoreIsStoredWhole) {
     struct Page {
         const char* tab;
         int firstField;
-        QString first, second;  // typed from the first field, Tab between fields
-        const char* table;
-        const char* stored;  // counts the two records stored whole
+        QString first, second;  // typed from the first field
+        const char* clear;      // what the row leaves is taken out first
+        const char* stored;     // counts the two records stored whole
+        const char* seen;       // what was stored, when not
     };
     const Page pages[] = {
-        {"States", 1053, "Nevada\tNV", "Idaho\tID", "state",
-         "select count(*) from state where (name = 'Nevada' and abbrv = 'NV') or (name = 'Idaho' and abbrv = 'ID')"},
-        {"Share Categories", 1176, "Primary\tP", "Secondary\tS", "WaterShareCategory",
+        {"States", 1053, "Nevada{Tab}NV", "Idaho{Tab}ID", "delete from state where abbrv in ('NV', 'ID')",
+         "select count(*) from state where (name = 'Nevada' and abbrv = 'NV') or (name = 'Idaho' and abbrv = 'ID')",
+         "select group_concat(name, '|') from state"},
+        {"Share Categories", 1176, "Primary{Tab}P", "Secondary{Tab}S", "delete from WaterShareCategory",
          "select count(*) from WaterShareCategory "
-         "where (name = 'Primary' and abbrv = 'P') or (name = 'Secondary' and abbrv = 'S')"},
-        {"Sources", 1063, "North Canal", "South Canal", "waterSource",
-         "select count(*) from waterSource where name in ('North Canal', 'South Canal')"},
-        {"Gates/Meters", 1149, "Gate 7", "Gate 9", "WaterGate",
-         "select count(*) from WaterGate where name in ('Gate 7', 'Gate 9')"},
+         "where (name = 'Primary' and abbrv = 'P') or (name = 'Secondary' and abbrv = 'S')",
+         "select group_concat(name, '|') from WaterShareCategory"},
+        {"Sources", 1063, "North Canal", "South Canal", "delete from waterSource",
+         "select count(*) from waterSource where name in ('North Canal', 'South Canal')",
+         "select group_concat(name, '|') from waterSource"},
+        {"Gates/Meters", 1149, "Gate 7", "Gate 9", "delete from WaterGate",
+         "select count(*) from WaterGate where name in ('Gate 7', 'Gate 9')",
+         "select group_concat(name, '|') from WaterGate"},
+        {"Cities", 1060, "{BackTab}Z{Tab}Ogden", "{BackTab}Z{Tab}Price",
+         "delete from city where name in ('Ogden', 'Price')",
+         "select count(*) from city c join state s on s.stateID = c.stateID "
+         "where c.name in ('Ogden', 'Price') and s.name = 'Zion'",
+         "select group_concat(c.name || ' ' || s.name, '|') from city c join state s on s.stateID = c.stateID"},
     };
     const struct {
         const char* when;
@@ -132,16 +157,19 @@ TEST(TypeAheadOnScreen, TheNextRecordTypedDuringThePauseAfterAStoreIsStoredWhole
     for (const auto& gap : gaps) {
         SCOPED_TRACE(gap.when);
         HostOnScreen host;
+        hosttest::execute(
+            "insert into state (name, abbrv) select 'Zion', 'ZN' where not exists "
+            "(select 1 from state where name = 'Zion')");
         for (const Page& page : pages) {
             SCOPED_TRACE(page.tab);
-            hosttest::execute((std::string("delete from ") + page.table).c_str());
+            hosttest::execute(page.clear);
             host.clickTab(page.tab);
             const HWND first = host.control(page.firstField);
             host.screen.click(first);
             handGives(host, keysOf(page.first, 0, 0), [] {});
-            handGives(host, keysOf(page.second + "\n", gap.from, gap.step), [&] { host.screen.key(Qt::Key_Return); });
-            EXPECT_EQ(hosttest::firstCell(page.stored), "2")
-                << hosttest::firstCell((std::string("select group_concat(name, '|') from ") + page.table).c_str());
+            handGives(host, keysOf(page.second + "{Enter}", gap.from, gap.step),
+                      [&] { host.screen.key(Qt::Key_Return); });
+            EXPECT_EQ(hosttest::firstCell(page.stored), "2") << hosttest::firstCell(page.seen);
             EXPECT_EQ(GetFocus(), first) << "the page is not ready for the next record";
             EXPECT_EQ(host.screen.text(first), "");
             EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
@@ -214,7 +242,7 @@ TEST(TypeAheadOnScreen, AltWithALetterDuringThePauseAfterAStoreOpensItsMenuAfter
     HostOnScreen host;
     host.clickTab("States");
     host.screen.click(host.control(1053));
-    handGives(host, keysOf("Nevada\tNV", 0, 0), [] {});
+    handGives(host, keysOf("Nevada{Tab}NV", 0, 0), [] {});
     handGives(host, {HandKey{300, {}, Qt::Key_B, Qt::AltModifier}}, [&] { host.screen.key(Qt::Key_Return); });
     EXPECT_EQ(hosttest::firstCell("select count(*) from state where name = 'Nevada' and abbrv = 'NV'"), "1");
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());

@@ -32,6 +32,10 @@ bookpageCity::bookpageCity(book* owner, const char* caption, UINT index, LONG* r
 
 INT_PTR bookpageCity::dlgbookpageCity(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND && LOWORD(wParam) == kState) {
+        if (HIWORD(wParam) == CBN_SELENDOK) {
+            bookpageFocus(dialog, kName);  // picked from the open list: on to the name
+            return TRUE;
+        }
         if (HIWORD(wParam) != CBN_SELCHANGE) return FALSE;
         if (auto* page = static_cast<bookpageCity*>(fromDialog(dialog))) page->stateChosen(dialog);
         return TRUE;
@@ -40,7 +44,7 @@ INT_PTR bookpageCity::dlgbookpageCity(HWND dialog, UINT message, WPARAM wParam, 
 }
 
 // A state chosen: its cities are listed and the name emptied; a city in hand
-// stays in hand, so that Save moves it to this state.
+// stays in hand, so that Save moves it to this state; on to the name.
 void bookpageCity::stateChosen(HWND dialog) {
     m_nStateID = brastow::controls::chosenId(dialog, kState);
     if (m_nStateID > 0) {
@@ -48,7 +52,7 @@ void bookpageCity::stateChosen(HWND dialog) {
         bookpageListRefill(dialog);
     }
     bookpageSetDefault(dialog, kAdd);
-    bookpageFocus(dialog, kName);
+    bookpageFocusAfterChoice(dialog, kState, kName);
 }
 
 LONG bookpageCity::bookpageFieldsClear(HWND dialog) {

@@ -45,12 +45,16 @@ BOOL bookpageGateUser::userCommand(HWND dialog, int code) {
         case CBN_SELCHANGE: {
             m_nAssignment = m_nGate = -1;
             m_nUser = bookpageChosenId(dialog, kUser);
-            if (m_nUser != -1) bookpageFocus(dialog, kGate);
+            if (m_nUser != -1) bookpageFocusAfterChoice(dialog, kUser, kGate);
             bookpageFieldsClear(dialog);
             m_bLoaded = FALSE;
             WaterGateUserInit(dialog, m_nAssignment, m_nGate, m_nUser);
             return TRUE;
         }
+        case CBN_SELENDOK:
+            // A user picked from the open list: on to his gates.
+            if (m_nUser != -1) bookpageFocus(dialog, kGate);
+            return TRUE;
         case CBN_EDITCHANGE:
             if (fieldText(dialog, kUser, 254).IsEmpty()) SendMessage(dialog, WM_COMMAND, kReset, 0);
             return TRUE;

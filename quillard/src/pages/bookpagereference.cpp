@@ -394,3 +394,7 @@ void bookpageReference::bookpageLookUpUsers(HWND dialog, int combo) {
 void bookpageReference::bookpageFocus(HWND dialog, int id) {
     if (HWND control = GetDlgItem(dialog, id)) SetFocus(control);
 }
+
+void bookpageReference::bookpageFocusAfterChoice(HWND dialog, int combo, int next) {
+    if (GetFocus() != GetDlgItem(dialog, combo)) bookpageFocus(dialog, next);
+}

@@ -65,13 +65,19 @@ INT_PTR bookpageWaterSourceType::dlgbookpageWaterSourceType(HWND dialog, UINT me
         const int code = HIWORD(wParam);
         switch (LOWORD(wParam)) {
             case kSource:
+            case kType: {
+                const bool source = LOWORD(wParam) == kSource;
+                if (code == CBN_SELENDOK) {
+                    bookpageFocus(dialog, source ? kType : kAllocation);
+                    return TRUE;
+                }
                 if (code != CBN_SELCHANGE) return FALSE;
-                page->sourceChosen(dialog);
+                if (source)
+                    page->sourceChosen(dialog);
+                else
+                    page->typeChosen(dialog);
                 return TRUE;
-            case kType:
-                if (code != CBN_SELCHANGE) return FALSE;
-                page->typeChosen(dialog);
-                return TRUE;
+            }
             case kAllocation:
                 if (code != EN_CHANGE) return FALSE;
                 page->WaterSourceTypeShareAllocationFlowShow(dialog);
@@ -165,7 +171,7 @@ void bookpageWaterSourceType::sourceChosen(HWND dialog) {
     bookpageFieldsClear(dialog);
     WaterSourceTypeInit(dialog, m_nSourceID);
     bookpageSetDefault(dialog, kAdd);
-    bookpageFocus(dialog, kType);
+    bookpageFocusAfterChoice(dialog, kSource, kType);
 }
 
 void bookpageWaterSourceType::typeChosen(HWND dialog) {
@@ -175,7 +181,7 @@ void bookpageWaterSourceType::typeChosen(HWND dialog) {
     m_bLoaded = m_nRecordID > 0;
     bookpageButtons(dialog, m_bLoaded);
     bookpageSetDefault(dialog, m_bLoaded ? kSave : kAdd);
-    bookpageFocus(dialog, kAllocation);
+    bookpageFocusAfterChoice(dialog, kType, kAllocation);
 }
 
 // An assigned type chosen in the list is the same type chosen in 1048.

@@ -140,10 +140,16 @@ BOOL bookpageWaterTypeUser::command(HWND dialog, int id, int code) {
                 userLookUp(dialog);
             else if (code == CBN_SELCHANGE)
                 userChosen(dialog);
+            else if (code == CBN_SELENDOK)
+                bookpageFocus(dialog, kSource);
             else
                 return FALSE;
             return TRUE;
         case kSource:
+            if (code == CBN_SELENDOK) {
+                bookpageFocus(dialog, kCategory);
+                return TRUE;
+            }
             if (code != CBN_SELCHANGE) return FALSE;
             sourceChosen(dialog);
             return TRUE;
@@ -330,7 +336,7 @@ void bookpageWaterTypeUser::userChosen(HWND dialog) {
     m_bLoaded = FALSE;
     WaterTypeUserInit(dialog, m_nUser);
     bookpageSetDefault(dialog, kAdd);
-    bookpageFocus(dialog, kSource);
+    bookpageFocusAfterChoice(dialog, kUser, kSource);
 }
 
 void bookpageWaterTypeUser::userStats(HWND dialog) {
@@ -457,7 +463,7 @@ void bookpageWaterTypeUser::sourceChosen(HWND dialog) {
     certificateButtons(dialog, false);
     enable(dialog, kCertificateAdd, false);
     bookpageSetDefault(dialog, kAdd);
-    bookpageFocus(dialog, kCategory);
+    bookpageFocusAfterChoice(dialog, kSource, kCategory);
 }
 
 // A click on the selected holding deselects it.

@@ -1,100 +1,177 @@
-// The next record typed while the page pauses after a store (the window
-// held, nothing left to cancel) is stored whole: its keys wait in the
-// program's queue and go to the first field once the page is ready, also
-// when they come across the pause's end or after it.
+// The next record typed while a page pauses after a store (the window held,
+// nothing left to cancel) is stored whole, on every page that stores: its
+// keys wait in the program's queue and go to the field with the focus once
+// the page is ready (the next record's first field), also when they come
+// across the pause's end or after it. A choice is made by its keys too: a
+// drop-down list takes a letter, a users box looks up what was typed when
+// Alt+Down opens it and Down and Enter pick the first entry.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "pagetest.h"
-#include "platform/clock.h"
-#include "platform/keyboardinput.h"
+#include "typedahead.h"
+#include "quillard/quillard.h"
 
 using namespace quillardtest;
 
-namespace {
+namespace typeahead {
+
+// A page that stores, its records as a clerk types them from where the page
+// puts the focus, and what it stores.
+struct StoringPage {
+    const char* caption;
+    std::function<void(District&)> rows;  // what its choices offer
+    const char* first;                    // the first record's keys, the press (Enter) last
+    const char* second;                   // the next one's
+    int focus;                            // where the next record starts
+    const char* stored;                   // what the page stored (select)
+    Rows expected;
+    const char* clear;  // deletes what the row put in
+};
+
+std::vector<StoringPage> storingPages() {
+    const auto none = [](District&) {};
+    const auto states = [](District& d) {
+        const LONG utah = d.state("Utah", "UT");
+        d.state("Idaho", "ID");
+        d.city("Moab", utah);
+    };
+    const auto users = [](District& d) {
+        d.user("Jones", "Ann");
+        d.user("O'Brien", "Pat");
+        d.user("Smith", "John");
+        d.gate("North Gate");
+        d.gate("South Meter");
+    };
+    // The allocation kept by type, or by source and type.
+    const auto typeLevel = [](District&) { QuillardApp.writeProfileString("WaterTypeFlow", "1"); };
+    const auto pairs = [](District& d) {
+        QuillardApp.writeProfileString("WaterTypeFlow", "0");
+        d.source("North");
+        d.source("South");
+        d.type("Irrigation", 0.8);
+        d.type("Stock", 0.5);
+    };
+    const auto holder = [](District& d) {
+        d.user("Dale", "Ann", std::nullopt);
+        d.sourceType(d.source("North"), d.type("Irrigation", 0.8), 0.8);
+        d.category("Upper", "UP");
+        d.category("Lower", "LO");
+    };
+    const auto meters = [](District& d) {
+        const LONG gate = d.gate("Gate 7");
+        d.gateUser(gate, d.user("Baker", "Ann"));
+        d.reading(gate, {.reading = 100,
+                         .volume = 0,
+                         .start = "2026-01-01 00:00:00",
+                         .end = "2026-01-31 00:00:00",
+                         .flags = 0,
+                         .updated = "2026-01-31 00:00:00"});
+    };
+    return {
+        {"States", none, "Nevada{Tab}NV{Enter}", "Idaho{Tab}ID{Enter}", 1053,
+         "select name, abbrv from state order by name", Rows{{"Idaho", "ID"}, {"Nevada", "NV"}}, "delete from state"},
+        {"Share Categories", none, "Nevada{Tab}NV{Enter}", "Idaho{Tab}ID{Enter}", 1176,
+         "select name, abbrv from WaterShareCategory order by name", Rows{{"Idaho", "ID"}, {"Nevada", "NV"}},
+         "delete from WaterShareCategory"},
+        {"Sources", none, "Nevada{Enter}", "Idaho{Enter}", 1063, "select name from waterSource order by name",
+         Rows{{"Idaho"}, {"Nevada"}}, "delete from waterSource"},
+        {"Gates/Meters", none, "Nevada{Enter}", "Idaho{Enter}", 1149, "select name from WaterGate order by name",
+         Rows{{"Idaho"}, {"Nevada"}}, "delete from WaterGate"},
+        {"Types", typeLevel, "Stock{Tab}0.5{Enter}", "Pasture{Tab}0.75{Enter}", 1040,
+         "select name, shareAllocation from WaterType order by name", Rows{{"Pasture", "0.75"}, {"Stock", "0.5"}},
+         "delete from watertypehist; delete from WaterType"},
+        // The state is chosen by its letter in front of the city's name.
+        {"Cities", states, "{BackTab}U{Tab}Ogden{Enter}", "{BackTab}U{Tab}Price{Enter}", 1060,
+         "select c.name, s.name from city c join state s on s.stateID = c.stateID order by c.name",
+         Rows{{"Moab", "Utah"}, {"Ogden", "Utah"}, {"Price", "Utah"}}, "delete from city; delete from state"},
+        // First, Middle, Last, Email, Company, Address, State, City.
+        {"User", states, "Ann{Tab}{Tab}Lee{Tab}{Tab}{Tab}1 Canal Rd{Tab}U{Tab}M{Enter}",
+         "Bo{Tab}{Tab}Day{Tab}{Tab}{Tab}2 Canal Rd{Tab}U{Tab}M{Enter}", 1000,
+         "select u.nameF, u.nameL, u.addr_ln_1, c.name, s.name from users u join city c on c.cityID = u.cityID "
+         "join state s on s.stateID = u.stateID order by u.nameL",
+         Rows{{"Bo", "Day", "2 Canal Rd", "Moab", "Utah"}, {"Ann", "Lee", "1 Canal Rd", "Moab", "Utah"}},
+         "delete from users; delete from city; delete from state"},
+        // Both holders looked up by the start of their last names.
+        {"In Care Of", users, "Jon{AltDown}{Down}{Enter}{Tab}O'{AltDown}{Down}{Enter}{Enter}",
+         "Smi{AltDown}{Down}{Enter}{Tab}O'{AltDown}{Down}{Enter}{Enter}", 1020,
+         "select p.nameL, c.nameL from usersCO x join users p on p.userID = x.userID join users c on c.userID = "
+         "x.userIDCO order by p.nameL",
+         Rows{{"Jones", "O'Brien"}, {"Smith", "O'Brien"}},
+         "delete from usersCO; delete from users; delete from WaterGate"},
+        // The holder looked up; the page goes on to his gates, one picked.
+        {"User Gates/Meters", users, "Jon{AltDown}{Down}{Enter}{AltDown}{Down}{Enter}{Enter}",
+         "Smi{AltDown}{Down}{Enter}{AltDown}{Down}{Down}{Enter}{Enter}", 1020,
+         "select u.nameL, g.name from WaterGateUser x join users u on u.userID = x.userID join WaterGate g on "
+         "g.watergateID = x.watergateID order by u.nameL",
+         Rows{{"Jones", "North Gate"}, {"Smith", "South Meter"}},
+         "delete from WaterGateUser; delete from users; delete from WaterGate"},
+        // A source and a type by their letters, the allocation typed.
+        {"Sources/Types", pairs, "N{Tab}S{Tab}0.6{Enter}", "S{Tab}S{Tab}0.5{Enter}", 1069,
+         "select s.name, t.name from WaterSourceType x join WaterSource s on s.watersourceID = x.watersourceID "
+         "join WaterType t on t.waterTypeID = x.watertypeID order by s.name",
+         Rows{{"North", "Stock"}, {"South", "Stock"}},
+         "delete from watersourcetypehist; delete from WaterSourceType; delete from WaterSource; "
+         "delete from watertypehist; delete from WaterType"},
+        // The holder looked up (the page goes on to the pair); the pair and
+        // the category by their letters and the shares. After the Add the
+        // holder stays chosen with the focus on him: Tab goes on to the pair.
+        {"User Shares", holder, "Dal{AltDown}{Down}{Enter}N{Tab}U{Tab}10{Enter}", "{Tab}N{Tab}L{Tab}5{Enter}", 1020,
+         "select c.abbrv, cast(x.waterShares as integer) from WaterTypeUser x join WaterShareCategory c on "
+         "c.watersharecategoryID = x.watersharecategoryID order by c.abbrv",
+         Rows{{"LO", "5"}, {"UP", "10"}},
+         "delete from watertypeuseroriginal; delete from WaterTypeUser; delete from WaterShareCategory; "
+         "delete from WaterSourceType; delete from WaterSource; delete from WaterType; delete from users"},
+        // The meter looked up, its reading typed and Add Reading pressed; the
+        // next reading is typed where the page puts the focus (the reading).
+        {"Meter", meters, "Gate 7{AltDown}{Down}{Enter}500{Tab}{Tab}{Tab}{Space}", "600{Tab}{Tab}{Tab}{Space}", 1322,
+         "select cast(watermeterreading as integer) from WaterMeterReadings order by 1",
+         Rows{{"100"}, {"500"}, {"600"}},
+         "delete from WaterMeterReadings; delete from WaterGateUser; delete from users; delete from WaterGate"},
+    };
+}
+
+}  // namespace typeahead
 
 using TypeAhead = PageTest;
 
-// A key typed into whatever has the focus, at a time after the press.
-struct Typed {
-    int64_t at;
-    char c;  // '\t' Tab, '\n' Enter
-};
-struct Hand {
-    int64_t began = 0;
-    std::vector<Typed> keys;
-};
-Hand g_hand;
-
-void CALLBACK typeDue(HWND, UINT, UINT_PTR, DWORD) {
-    while (!g_hand.keys.empty() && g_hand.keys.front().at <= plat::clock::nowMillis() - g_hand.began) {
-        const char c = g_hand.keys.front().c;
-        g_hand.keys.erase(g_hand.keys.begin());
-        const HWND focus = GetFocus();
-        if (c == '\t' || c == '\n')
-            plat::ui::input::keyToFocus(focus, c == '\t' ? VK_TAB : VK_RETURN);
-        else
-            plat::ui::input::typeToFocus(focus, std::string(1, c));
-    }
-}
-
-std::vector<Typed> keysOf(const std::string& typed, int64_t from, int64_t step) {
-    std::vector<Typed> out;
-    for (char c : typed) {
-        out.push_back({from, c});
-        from += step;
-    }
-    return out;
-}
-
-}  // namespace
-
 TEST_P(TypeAhead, TheNextRecordTypedDuringThePauseAfterAStoreIsStoredWhole) {
-    struct Page {
-        const char* caption;
-        int first, second;  // the fields (0: one field)
-        const char* table;
-        const char* rows;
-        Rows stored;
-    };
-    const Page pages[] = {
-        {"States",
-         1053,
-         1054,
-         "state",
-         "select name, abbrv from state order by name",
-         {{"Idaho", "ID"}, {"Nevada", "NV"}}},
-        {"Share Categories",
-         1176,
-         1180,
-         "WaterShareCategory",
-         "select name, abbrv from WaterShareCategory order by name",
-         {{"Idaho", "ID"}, {"Nevada", "NV"}}},
-        {"Sources", 1063, 0, "waterSource", "select name from waterSource order by name", {{"Idaho"}, {"Nevada"}}},
-        {"Gates/Meters", 1149, 0, "WaterGate", "select name from WaterGate order by name", {{"Idaho"}, {"Nevada"}}},
-    };
     const struct {
         const char* when;
         int64_t from, step;
     } gaps[] = {{"0.2 s after the Enter", 200, 0}, {"across the pause's end", 1200, 100}, {"after the pause", 2000, 0}};
     for (const auto& gap : gaps) {
-        for (const Page& p : pages) {
+        for (const typeahead::StoringPage& p : typeahead::storingPages()) {
             SCOPED_TRACE(std::string(gap.when) + ", " + p.caption);
+            District district = builder();
+            p.rows(district);
             Dialog page = this->page(p.caption);
-            page.type(p.first, "Nevada");
-            if (p.second) page.type(p.second, "NV");
-            g_hand = Hand{plat::clock::nowMillis(), keysOf(p.second ? "Idaho\tID\n" : "Idaho\n", gap.from, gap.step)};
-            SetTimer(page.hwnd(), 121, 10, typeDue);
-            page.enter();
-            for (int i = 0; i < 300 && !g_hand.keys.empty(); ++i) desk.advance(10);
-            KillTimer(page.hwnd(), 121);
-            EXPECT_TRUE(g_hand.keys.empty());
-            EXPECT_EQ(db().rows(p.rows), p.stored);
-            EXPECT_EQ(page.focus(), p.first);
-            EXPECT_EQ(page.text(p.first), "");
-            EXPECT_TRUE(desk.boxes().empty());
-            db().exec(std::string("delete from ") + p.table);
+            std::vector<std::string> first = keysOf(p.first);
+            const std::string pressed = first.back();
+            first.pop_back();
+            for (const std::string& key : first) pressKey(key);
+            desk.pump();
+            {
+                const TypingHand hand(page.hwnd(), p.second, gap.from, gap.step);
+                pressKey(pressed);
+                desk.pump();
+                for (int i = 0; i < 300 && !hand.done(); ++i) desk.advance(10);
+                // The second record's own pause.
+                desk.advance(2000);
+                EXPECT_TRUE(hand.done());
+            }
+            EXPECT_EQ(db().rows(p.stored), p.expected);
+            EXPECT_EQ(page.focus(), p.focus);
+            for (const Box& box : desk.boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
+            desk.clearBoxes();
+            std::string clear = p.clear;
+            for (size_t at = 0; at != std::string::npos;) {
+                const size_t end = clear.find(';', at);
+                db().exec(clear.substr(at, end == std::string::npos ? end : end - at));
+                at = end == std::string::npos ? end : end + 1;
+            }
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "contractbooktest.h"
 #include "district.h"
 #include "platform/profile.h"
+#include "typedahead.h"
 #include "bookpagetaxctrct.h"
 
 using Page = bookpageTaxCTRCT;
@@ -91,6 +92,37 @@ TEST_P(EntityPage, AnAllocationListedBeforeAddIsStoredUnderTheNewEntity) {
     EXPECT_EQ(page.text(Page::kName), "");
     EXPECT_TRUE(page.items(Page::kAllocations).empty());
     EXPECT_EQ(page.defaultButton(), Page::kAdd);
+}
+
+// The next entity typed while the page pauses after an Add (0.2 s after the
+// Enter, across the pause's end, after it) is stored whole: its keys wait
+// and go to the name once the page is ready again, the notice that follows
+// every stored entity answered in between.
+TEST_P(EntityPage, TheNextEntityTypedDuringThePauseAfterAnAddIsStoredWhole) {
+    Dialog page = openPage();
+    const struct {
+        const char* when;
+        int64_t from, step;
+    } gaps[] = {{"0.2 s after the Enter", 200, 0}, {"across the pause's end", 1200, 100}, {"after the pause", 2000, 0}};
+    for (const auto& gap : gaps) {
+        SCOPED_TRACE(gap.when);
+        page.type(Page::kName, "Canal upkeep").type(Page::kAmount, "1000");
+        {
+            const quillardtest::TypingHand hand(page.hwnd(), "Ditch{Tab}300{Enter}", gap.from, gap.step);
+            page.enter();
+            for (int i = 0; i < 300 && !hand.done(); ++i) desk.advance(10);
+            desk.advance(2000);  // the second one's pause
+            EXPECT_TRUE(hand.done());
+        }
+        EXPECT_EQ(db().rows("select name, cast(tax as integer) from WaterTax order by name"),
+                  (Rows{{"Canal upkeep", "1000"}, {"Ditch", "300"}}));
+        EXPECT_EQ(desk.boxes().size(), 2u);
+        EXPECT_EQ(page.text(Page::kName), "");
+        EXPECT_EQ(page.focus(), Page::kName);
+        desk.clearBoxes();
+        exec("delete from WaterTax");
+        page.click(Page::kReset);
+    }
 }
 
 TEST_P(EntityPage, TheAllAssessmentsTotalIsRoundedDownToCentsWhateverTheDecimalPlaces) {
