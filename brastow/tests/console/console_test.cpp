@@ -490,7 +490,8 @@ TEST_F(Console, TheFirstQueryOfASessionDoesNotReadTheDatabaseFileAgain) {
 
 // A long print keeps the windows answering (a program's 30 ms timer ticks
 // through it) without painting them at every ask of the engine: they are
-// pumped at most every 100 ms of the clock, so the timer ticks no more often.
+// pumped at most every 100 ms of the clock, so the timer ticks no more often
+// there; through the print's pauses, answered every slice, it ticks each 30 ms.
 TEST_F(Console, AWholePrintKeepsTheWindowAnsweringAtMostEveryTenthOfASecond) {
     testsupport::PrintedJobs printed;
     db->exec(
@@ -509,15 +510,16 @@ TEST_F(Console, AWholePrintKeepsTheWindowAnsweringAtMostEveryTenthOfASecond) {
     plat::clock::setStepPerRead(1);  // time moves on as the print reads the clock
     const LONG hr = result().bookpagePrint();
     plat::clock::setStepPerRead(0);
-    int64_t elapsed = plat::clock::nowMillis() - start;
-    for (DWORD pause : plat::sleeps::recorded()) elapsed -= pause;
+    int64_t elapsed = plat::clock::nowMillis() - start, paused = 0;
+    for (DWORD pause : plat::sleeps::recorded()) paused += pause;
+    elapsed -= paused;
     KillTimer(frame.m_hWnd, 31);
     EXPECT_EQ(hr, S_OK);
     ASSERT_EQ(printed.all().size(), 1u);
     EXPECT_TRUE(printed.last().ok);
     ASSERT_GE(elapsed, 10000) << "the print read the clock at each row";
     EXPECT_GE(ticks, 10) << "the window answered during the print";
-    EXPECT_LE(ticks, elapsed / 100 + 2) << elapsed << " ms of the clock";
+    EXPECT_LE(ticks, elapsed / 100 + paused / 30 + 2) << elapsed << " ms of the clock, " << paused << " ms paused";
 }
 
 // Only typed SQL that only reads is run again for a print, and only when the
