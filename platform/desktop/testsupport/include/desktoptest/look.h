@@ -30,7 +30,7 @@ class Looker;
 // clock): the window system answers in its own time, later the busier the
 // machine, and a look counted in turns of Qt's loop would be the shorter
 // the fewer turns the machine gives it.
-inline constexpr std::chrono::milliseconds kLookWithin{30'000};
+inline constexpr std::chrono::milliseconds kLookWithin{60'000};
 // A look that goes on until it is ended (its scope, its test).
 inline constexpr std::chrono::milliseconds kUntilEnded{0};
 

@@ -70,9 +70,10 @@ QWidget* shownAt(QPoint global);
 class ModalWatch;
 
 // How long the program may wait on what nothing answers (Screen::
-// setUnansweredAfter): well past a window manager's slowest mapping of a box
-// on a busy machine, and far within ctest's timeout.
-inline constexpr std::chrono::milliseconds kUnansweredAfter{15'000};
+// setUnansweredAfter): well past the time a box takes on a busy machine to be
+// laid out and mapped by a window manager (a box of 16,000 ids took over 15 s
+// beside a load of 45 on 8 cores), and far within ctest's timeout.
+inline constexpr std::chrono::milliseconds kUnansweredAfter{60'000};
 
 class Screen {
 public:
