@@ -48,7 +48,7 @@ std::unique_ptr<desktoptest::Look> answerPrinting(std::function<void(QDialog*)> 
             }
             return false;
         },
-        0);
+        desktoptest::kUntilEnded);
 }
 
 struct ReportOnScreen : ::testing::Test {

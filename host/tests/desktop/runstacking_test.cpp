@@ -38,6 +38,7 @@ struct Seen {
     HWND dialog = nullptr;  // the dialog the run was started from, if any
     int looks = 0;          // with Running up
     bool overDialog = false;
+    std::string apart;     // where Running and the dialog were at the last look apart
     QStringList said;      // Running's lines, each once
     QStringList boxes;     // the titles of the boxes answered, in turn
     std::string covered;   // the first window seen in front of Running, and when
@@ -61,6 +62,19 @@ std::string inFrontOf(QWidget* running) {
     return look();
 }
 
+// A window's frame on the screen as Qt has it, and its rectangle in the model.
+std::string placeOf(desktoptest::Screen& screen, HWND window) {
+    const auto place = [](int x, int y, int w, int h) {
+        return std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" + std::to_string(h);
+    };
+    QWidget* w = screen.desktop().widget(window);
+    RECT r{};
+    GetWindowRect(window, &r);
+    const QRect f = w ? w->frameGeometry() : QRect();
+    return place(f.x(), f.y(), f.width(), f.height()) + " (the model's " +
+           place(r.left, r.top, r.right - r.left, r.bottom - r.top) + ")";
+}
+
 void CALLBACK lookAtRunning(HWND, UINT, UINT_PTR, DWORD) {
     HWND running = FindWindow(nullptr, "Running");
     if (g_seen && g_seen->hurried && !running && g_seen->looks == 0 &&
@@ -78,8 +92,14 @@ void CALLBACK lookAtRunning(HWND, UINT, UINT_PTR, DWORD) {
     const QString said = screen.text(GetDlgItem(running, RunningWindow::kText));
     if (!g_seen->said.contains(said)) g_seen->said << said;
     if (g_seen->dialog)
-        if (QWidget* d = screen.desktop().widget(g_seen->dialog))
-            g_seen->overDialog = g_seen->overDialog || d->frameGeometry().intersects(shown->frameGeometry());
+        if (QWidget* d = screen.desktop().widget(g_seen->dialog)) {
+            if (d->frameGeometry().intersects(shown->frameGeometry()))
+                g_seen->overDialog = true;
+            else
+                g_seen->apart = "Running at " + placeOf(screen, running) + ", the dialog at " +
+                                placeOf(screen, g_seen->dialog) + ", the main window at " +
+                                placeOf(screen, g_seen->host->window);
+        }
     if (!g_seen->covered.empty()) return;
     const std::string front = inFrontOf(shown);
     if (!front.empty()) g_seen->covered = front + " in front of Running saying \"" + said.toStdString() + "\"";
@@ -329,7 +349,8 @@ TEST_P(RunStackingOnScreen, RunningStaysInFrontThroughEachRun) {
         seen.boxes = boxes;
         expectInFront(seen);
         if (dialog) {
-            EXPECT_TRUE(seen.overDialog) << "Running lies beside the dialog: the test shows nothing";
+            EXPECT_TRUE(seen.overDialog) << "Running lies beside the dialog: the test shows nothing (" << seen.apart
+                                         << ")";
         }
         press.made(host, seen);
     }

@@ -37,7 +37,7 @@ std::vector<desktoptest::ShownBox> answerBoxes(desktoptest::Screen& screen, cons
             if (target) QTest::mouseClick(target, Qt::LeftButton);
             return false;
         },
-        0);
+        desktoptest::kUntilEnded);
     action();
     screen.settle();
     return shown;

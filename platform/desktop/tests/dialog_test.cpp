@@ -560,7 +560,7 @@ TEST_F(CitiesDialog, AMessageBoxWithAVeryLongTextFitsTheScreenAndItsTextScrolls)
             QTest::mouseClick(button, Qt::LeftButton);
             return true;
         },
-        0);
+        desktoptest::kUntilEnded);
     EXPECT_EQ(MessageBox(dlg, text.c_str(), "Leases", MB_OK), IDOK);
     EXPECT_TRUE(work.contains(place)) << place.height() << " px tall";
     EXPECT_TRUE(work.contains(ok));
@@ -603,7 +603,7 @@ TEST(ModalDialog, RunsInQtsLoopUntilTheUserEndsIt) {
             QTest::mouseClick(cancel, Qt::LeftButton);
             return true;
         },
-        0);
+        desktoptest::kUntilEnded);
     auto endOnCancel = [](HWND h, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
         if (msg == WM_COMMAND && LOWORD(wp) == IDCANCEL) {
             char buf[32] = {};
@@ -634,11 +634,11 @@ TEST_F(CitiesDialog, EscapeAnswersCancelButAYesNoQuestionMustBeAnswered) {
         return true;
     };
     {
-        desktoptest::Look answering("the look answering the question", escapeThenNo, 0);
+        desktoptest::Look answering("the look answering the question", escapeThenNo, desktoptest::kUntilEnded);
         EXPECT_EQ(MessageBox(dlg, "Keep the changes?", "Cities", MB_YESNO), IDNO);
     }
     EXPECT_TRUE(stillOpen);
-    desktoptest::Look answering("the look answering the second question", escapeThenNo, 0);
+    desktoptest::Look answering("the look answering the second question", escapeThenNo, desktoptest::kUntilEnded);
     EXPECT_EQ(MessageBox(dlg, "Save the city?", "Cities", MB_OKCANCEL), IDCANCEL);
     EXPECT_FALSE(stillOpen);
 }

@@ -121,7 +121,7 @@ TEST_F(FrameOnScreen, APopupAtAPointAnswersTheCommandClicked) {
             QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(menu->actions()[1]).center());
             return true;
         },
-        0);
+        desktoptest::kUntilEnded);
     POINT at{50, 60};
     ClientToScreen(*frame, &at);
     EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, *frame, nullptr), 3061);
@@ -153,7 +153,7 @@ TEST_F(FrameOnScreen, ClosingTheMainWindowEndsTheMessageLoop) {
             screen.widget(*frame)->close();
             return true;
         },
-        0);
+        desktoptest::kUntilEnded);
     EXPECT_EQ(screen.desktop().run(), 0);
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
 }

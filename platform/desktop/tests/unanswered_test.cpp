@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@ using desktoptest::Screen;
 
 namespace {
 
+using namespace std::chrono_literals;
+
+// The fixture's guard: shorter than the tests' own, still well past the time
+// a window manager on a busy machine takes to put a box on the screen.
+constexpr std::chrono::milliseconds kGuard = 5s;
+
 struct Unanswered : ::testing::Test {
     Screen screen;
     HWND dlg = nullptr;
@@ -33,7 +40,7 @@ struct Unanswered : ::testing::Test {
         ASSERT_NE(dlg, nullptr);
         ShowWindow(dlg, SW_SHOW);
         screen.settle();
-        screen.setUnansweredTurns(20);
+        screen.setUnansweredAfter(kGuard);
     }
     void TearDown() override { DestroyWindow(dlg); }
 };
@@ -41,6 +48,7 @@ struct Unanswered : ::testing::Test {
 }  // namespace
 
 TEST_F(Unanswered, AWaitNobodyAnswersFailsNamingWhatWaitsAndEndsAsEscapeWould) {
+    screen.setUnansweredAfter(300ms);  // nothing is to answer
     struct Case {
         const char* what;
         std::function<INT_PTR(HWND)> ask;
@@ -85,16 +93,19 @@ TEST_F(Unanswered, AWaitNobodyAnswersFailsNamingWhatWaitsAndEndsAsEscapeWould) {
 }
 
 TEST_F(Unanswered, AnAnswerTheTestArrangedComesFirstHoweverLongTheTestTakesBeforeIt) {
-    // Input the test gives meanwhile, or a settle, starts the count again.
-    // The first looks only wait, well within the count (each look comes a
-    // little later on a busy machine than the count's own turns).
+    // Input the test gives meanwhile, or a settle, starts the guard's time
+    // again: the look settles for longer than the guard, then answers. The
+    // first looks only wait, well within the guard.
     int looks = 0;
+    std::chrono::steady_clock::time_point onScreen;
     desktoptest::Look answering(
         "the look answering the box late",
         [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !desktoptest::canBeClicked(box->buttons().value(0)) || ++looks < 5) return false;
-            if (looks < 60) {
+            if (!box || !desktoptest::canBeClicked(box->buttons().value(0))) return false;
+            if (++looks == 1) onScreen = std::chrono::steady_clock::now();
+            if (looks < 5) return false;
+            if (std::chrono::steady_clock::now() - onScreen < kGuard + 1s) {
                 screen.settle();
                 return false;
             }
@@ -102,16 +113,16 @@ TEST_F(Unanswered, AnAnswerTheTestArrangedComesFirstHoweverLongTheTestTakesBefor
                 if (b->text().remove(u'&') == "No") QTest::mouseClick(b, Qt::LeftButton);
             return true;
         },
-        0);
+        desktoptest::kUntilEnded);
     EXPECT_EQ(MessageBox(dlg, "Keep the changes?", "Cities", MB_YESNO), IDNO);
-    EXPECT_GE(looks, 60);
+    EXPECT_GT(looks, 5);
 }
 
 // A box a moment from being laid out (its buttons 0 pixels high, as a busy
 // machine showed one) is answered once a person could click its button:
 // a click before that would miss it, and the box would wait on.
 TEST_F(Unanswered, AnAnsweringLookClicksTheButtonOnlyOnceItStandsOnTheScreen) {
-    screen.setUnansweredTurns(1000);
+    screen.setUnansweredAfter(desktoptest::kUnansweredAfter);
     // The box comes on the screen with its buttons squeezed flat; a look
     // gives them their height back after a while.
     struct Squeeze : QObject {
@@ -131,7 +142,7 @@ TEST_F(Unanswered, AnAnsweringLookClicksTheButtonOnlyOnceItStandsOnTheScreen) {
             for (QAbstractButton* b : box->buttons()) b->setMaximumHeight(QWIDGETSIZE_MAX);
             return true;
         },
-        0);
+        desktoptest::kUntilEnded);
     INT_PTR answer = 0;
     const desktoptest::ShownBox shown =
         screen.answerBox("No", [&] { answer = MessageBox(dlg, "Keep the changes?", "Cities", MB_YESNO); });
@@ -150,7 +161,7 @@ TEST_F(Unanswered, WhatATestLeftRunningFailsThatTestNamedAndIsStopped) {
     ended.end();
     testsupport::Begun wait("a wait for the other desk", [&] { waitStopped = true; });
     desktoptest::Look scoped(
-        "a box that never comes", [] { return false; }, 0);
+        "a box that never comes", [] { return false; }, desktoptest::kUntilEnded);
     int turns = 0;
     desktoptest::lookUntil("the print dialog", [&] { return ++turns < 0; });  // never done
     EXPECT_EQ(testsupport::stillBegun(),
@@ -197,14 +208,14 @@ TEST_F(Unanswered, ALookDoneOrEndedLeavesNothingRunning) {
                 answered = true;
                 return true;
             },
-            0);
+            desktoptest::kUntilEnded);
         EXPECT_EQ(MessageBox(dlg, "Keep the changes?", "Cities", MB_YESNO), IDNO);
         EXPECT_FALSE(answering.looking());
     }
     EXPECT_TRUE(answered);
     {
         desktoptest::Look waiting(
-            "a box that never comes", [] { return false; }, 0);
+            "a box that never comes", [] { return false; }, desktoptest::kUntilEnded);
     }
     EXPECT_TRUE(testsupport::stillBegun().empty());
 }

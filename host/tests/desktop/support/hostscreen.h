@@ -26,6 +26,7 @@
 #include <QString>
 #include <QTabBar>
 #include <QTest>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -238,7 +239,7 @@ inline QStringList answeringBoxes(const QStringList& buttons, const std::functio
             }
             return false;
         },
-        0);
+        desktoptest::kUntilEnded);
     action();
     return titles;
 }
@@ -321,8 +322,10 @@ inline HostOnScreen::HostOnScreen(std::vector<host::BookEntry> books, std::vecto
         return;
     }
     // The window system's events only: nothing the program posted runs. A
-    // window manager maps the window in its own time.
-    for (int round = 0; round < 100; ++round) {
+    // window manager maps the window in its own time (seconds at most on a
+    // busy machine, by a steady clock).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
         desktoptest::waitForWindowManager();
         screen.desktop().sync();
         QWidget* w = screen.desktop().widget(window);

@@ -5,20 +5,22 @@
 #include <QObject>
 #include <QTimer>
 #include <QWindow>
+#include <chrono>
+#include <optional>
 #include <utility>
 
 #include "testsupport/begun.h"
 
 namespace desktoptest {
 
-// The look's timer, its count and its entry among what the test began. It
-// deletes itself once it has ended.
+// The look's timer, its deadline and its entry among what the test began.
+// It deletes itself once it has ended.
 class Looker : public QObject {
 public:
-    Looker(std::string what, std::function<bool()> step, int tries)
+    Looker(std::string what, std::function<bool()> step, std::chrono::milliseconds within)
         : what_(std::move(what)),
           step_(std::move(step)),
-          left_(tries),
+          until_(within > within.zero() ? std::optional(std::chrono::steady_clock::now() + within) : std::nullopt),
           begun_("the look for " + what_, [this] { finish(); }) {
         timer_.setSingleShot(true);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { turn(); });
@@ -46,7 +48,7 @@ private:
             finish();
             return;
         }
-        if (left_ > 0 && --left_ == 0) {
+        if (until_ && std::chrono::steady_clock::now() >= *until_) {
             ADD_FAILURE() << what_ << " never came";
             finish();
             return;
@@ -56,14 +58,14 @@ private:
 
     std::string what_;
     std::function<bool()> step_;
-    int left_;
+    std::optional<std::chrono::steady_clock::time_point> until_;
     testsupport::Begun begun_;
     QTimer timer_;
     bool finished_ = false;
 };
 
-Look::Look(std::string what, std::function<bool()> step, int tries)
-    : looker_(new Looker(std::move(what), std::move(step), tries)) {}
+Look::Look(std::string what, std::function<bool()> step, std::chrono::milliseconds within)
+    : looker_(new Looker(std::move(what), std::move(step), within)) {}
 
 Look::~Look() { end(); }
 
@@ -79,8 +81,8 @@ bool canBeClicked(const QWidget* w) {
     return window && window->isExposed();
 }
 
-void lookUntil(std::string what, std::function<bool()> step, int tries) {
-    new Looker(std::move(what), std::move(step), tries);
+void lookUntil(std::string what, std::function<bool()> step, std::chrono::milliseconds within) {
+    new Looker(std::move(what), std::move(step), within);
 }
 
 }  // namespace desktoptest

@@ -122,7 +122,8 @@ QWidget* shownAt(QPoint global) {
                            [global](QWidget* w) { return w->isVisible() && w->frameGeometry().contains(global); });
     };
     QWidget* hit = QApplication::widgetAt(global);
-    for (int look = 0; look < 150 && behind(hit); ++look) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (behind(hit) && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         QCoreApplication::processEvents();
         hit = QApplication::widgetAt(global);
@@ -160,7 +161,7 @@ std::string platformToUse(const char* asked) {
 
 // Stands between the program and the desktop's backend: it knows what the
 // program waits on (a message box, a modal dialog, a common dialog or a popup
-// menu) and counts the turns of Qt's loop it waits there while the test does
+// menu) and how long, by a steady clock, it waits there while the test does
 // nothing. A wait nothing answers would otherwise last until ctest's timeout.
 class ModalWatch : public QObject, public plat::ui::Backend {
 public:
@@ -176,9 +177,9 @@ public:
     ModalWatch(const ModalWatch&) = delete;
     ModalWatch& operator=(const ModalWatch&) = delete;
 
-    void setLimit(int turns) { limit_ = std::max(1, turns); }
-    // The test acted (settled, gave input): the count starts again.
-    void rest() { quiet_ = 0; }
+    void setLimit(std::chrono::milliseconds quiet) { limit_ = std::max(quiet, std::chrono::milliseconds(1)); }
+    // The test acted (settled, gave input): the quiet starts again.
+    void rest() { quietSince_ = std::chrono::steady_clock::now(); }
 
     bool waitForMessage() override { return inner_.waitForMessage(); }
     void messagePosted() override { inner_.messagePosted(); }
@@ -242,11 +243,11 @@ private:
     }
 
     void turn() {
-        if (waits_.empty() || ++quiet_ < limit_) return;
+        if (waits_.empty() || std::chrono::steady_clock::now() - quietSince_ < limit_) return;
         const Waiting& w = waits_.back();
         ADD_FAILURE() << "the program waits on " << w.what << (w.caption.empty() ? "" : " \"" + w.caption + "\"")
-                      << (w.text.empty() ? "" : ": " + w.text) << ", which nothing answered in " << limit_
-                      << " turns of Qt's loop; it is closed";
+                      << (w.text.empty() ? "" : ": " + w.text) << ", which nothing answered in " << limit_.count()
+                      << " ms; it is closed";
         rest();
         close(w);
     }
@@ -272,8 +273,8 @@ private:
     plat::ui::Backend& inner_;
     std::vector<Waiting> waits_;
     QTimer timer_;
-    int quiet_ = 0;
-    int limit_ = 1000;
+    std::chrono::steady_clock::time_point quietSince_ = std::chrono::steady_clock::now();
+    std::chrono::milliseconds limit_ = kUnansweredAfter;
 };
 
 Screen::Screen() {
@@ -292,7 +293,7 @@ Screen::~Screen() {
     desktop_.reset();
 }
 
-void Screen::setUnansweredTurns(int turns) { watch_->setLimit(turns); }
+void Screen::setUnansweredAfter(std::chrono::milliseconds quiet) { watch_->setLimit(quiet); }
 
 void Screen::settle() {
     watch_->rest();
@@ -300,6 +301,7 @@ void Screen::settle() {
     // active, raised) in its own time: what it did then comes to the program
     // too, as a person's eye waits for the screen to stop changing.
     if (comeToRest() && waitForWindowManager()) comeToRest();
+    watch_->rest();  // however long the settling took
 }
 
 bool Screen::comeToRest() {
@@ -664,7 +666,7 @@ ShownBox Screen::answerBox(const QString& button, const std::function<void()>& a
                 if (clicking) QTest::mouseClick(clicking, Qt::LeftButton);
                 return true;
             },
-            0);
+            desktoptest::kUntilEnded);
         action();
         settle();
     }

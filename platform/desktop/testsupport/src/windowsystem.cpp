@@ -53,6 +53,20 @@ xcb_connection_t* qtConnection() {
 // events that came of them.
 void roundTrip(xcb_connection_t* c) { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
 
+// Brings Qt the server's time as it is now, at its next turn: a property of
+// the root window (whose changes Qt follows) appended nothing to. A person's
+// click or key brings Qt the time with it, and Qt asks the window manager to
+// activate a window with the last time it had; the tests' input, given
+// inside Qt, brings none. The server ignores a focus given with a time
+// before its last change of the focus, which on a busy machine the manager
+// may have made after the last event Qt had (a window it mapped and focused
+// itself): the program's activation would then do nothing.
+void bringTheTime(xcb_connection_t* c) {
+    static const xcb_atom_t stamp = atomNamed(c, "_KESTRANE_TEST_TIME");
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, root, stamp, XCB_ATOM_INTEGER, 32, 0, nullptr);
+}
+
 // A connection of its own to the X server, with an unmapped window whose
 // frame extents are asked of the window manager.
 class ManagerProbe {
@@ -137,6 +151,7 @@ bool waitForWindowManager() {
     // What Qt asked is at the server, so at the manager before the question.
     roundTrip(qt);
     probe.ask();
+    bringTheTime(qt);
     roundTrip(qt);
     return true;
 #else

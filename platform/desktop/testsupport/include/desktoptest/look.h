@@ -5,7 +5,8 @@
 //
 //   desktoptest::lookUntil("the print dialog", [] { ...; return clicked; });
 //   {
-//       desktoptest::Look answering("the look answering each box", [&] { ...; return false; }, 0);
+//       desktoptest::Look answering("the look answering each box", [&] { ...; return false; },
+//                                   desktoptest::kUntilEnded);
 //       action();
 //   }  // the look ends with its scope
 //
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -24,11 +26,19 @@ namespace desktoptest {
 
 class Looker;
 
+// How long a look waits for what it looks for, in real time (a steady
+// clock): the window system answers in its own time, later the busier the
+// machine, and a look counted in turns of Qt's loop would be the shorter
+// the fewer turns the machine gives it.
+inline constexpr std::chrono::milliseconds kLookWithin{60'000};
+// A look that goes on until it is ended (its scope, its test).
+inline constexpr std::chrono::milliseconds kUntilEnded{0};
+
 class Look {
 public:
-    // After `tries` turns without the step done the test fails with
-    // "<what> never came" and the look ends; 0 looks until it is ended.
-    Look(std::string what, std::function<bool()> step, int tries = 2000);
+    // After `within` without the step done the test fails with "<what>
+    // never came" and the look ends; kUntilEnded looks until it is ended.
+    Look(std::string what, std::function<bool()> step, std::chrono::milliseconds within = kLookWithin);
     ~Look();  // ends it
     Look(const Look&) = delete;
     Look& operator=(const Look&) = delete;
@@ -46,9 +56,9 @@ private:
 // may stand 0 pixels high a moment): a look acts once it is.
 bool canBeClicked(const QWidget* w);
 
-// A look that goes on after the call, until its step is done (or its tries
-// are used up, or its test ends).
-void lookUntil(std::string what, std::function<bool()> step, int tries = 2000);
+// A look that goes on after the call, until its step is done (or its time
+// is up, or its test ends).
+void lookUntil(std::string what, std::function<bool()> step, std::chrono::milliseconds within = kLookWithin);
 
 // Runs `act` on Qt's modal dialog of type D (a file, font or print dialog)
 // as soon as it is open.

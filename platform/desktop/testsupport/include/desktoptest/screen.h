@@ -25,6 +25,7 @@
 #include <Qt>
 #include <QStringList>
 #include <QStyle>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,6 +68,12 @@ bool waitUntilActive(QWidget* window);
 QWidget* shownAt(QPoint global);
 
 class ModalWatch;
+
+// How long the program may wait on what nothing answers (Screen::
+// setUnansweredAfter): well past the time a box takes on a busy machine to be
+// laid out and mapped by a window manager (a box of 16,000 ids took over 15 s
+// beside a load of 45 on 8 cores), and far within ctest's timeout.
+inline constexpr std::chrono::milliseconds kUnansweredAfter{60'000};
 
 class Screen {
 public:
@@ -150,12 +157,14 @@ public:
     ShownBox answerBox(const QString& button, const std::function<void()>& action);
 
     // A message box, a modal dialog, a file or print dialog or a popup menu
-    // the program waits on for this many turns of Qt's loop while the test
-    // gives no input and does not settle (nothing answers it) fails the test,
-    // naming it, and is closed as Escape would close it (its default button
-    // when it has no Cancel). Counted in the loop's turns, not in seconds: a
-    // test's own poll answers within a turn or two, however loaded the machine.
-    void setUnansweredTurns(int turns);
+    // the program waits on this long while the test gives no input and does
+    // not settle (nothing answers it) fails the test, naming it, and is closed
+    // as Escape would close it (its default button when it has no Cancel).
+    // Real time (a steady clock), not turns of Qt's loop: a test's look
+    // answers once the window system has put the box on the screen, which
+    // takes longer the busier the machine, while a loaded machine turns the
+    // loop less often. kUnansweredAfter unless set.
+    void setUnansweredAfter(std::chrono::milliseconds quiet);
 
     // The texts the widget paints when it is drawn now, as a person's eye
     // finds them on the screen (what its clip cuts off is still counted).

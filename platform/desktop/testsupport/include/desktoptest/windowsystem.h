@@ -24,8 +24,10 @@ std::string whereTheKeyboardIs();
 // answers to that are in Qt's queue: the window manager works in its own
 // time, and a busy machine may leave it behind the program by a second or
 // more. Asks the manager for a window's frame extents and waits for its
-// answer, as it answers in the order it was asked. False, at once, where there
-// is no window manager (offscreen, a bare X server).
+// answer, as it answers in the order it was asked. Qt's next turn brings it
+// the server's time as of the answer, as a person's input would, so that a
+// window the program activates after is activated. False, at once, where
+// there is no window manager (offscreen, a bare X server).
 bool waitForWindowManager();
 
 }  // namespace desktoptest
