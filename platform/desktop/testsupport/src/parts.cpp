@@ -180,7 +180,7 @@ Clicked clickEveryPart(Screen& screen, HWND parent, bool all) {
                             if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
                             return false;
                         },
-                        0);
+                        kUntilEnded);
                     screen.clickAt(hit, hit->mapFromGlobal(part.global), button);
                 }
                 closePopups(screen);
