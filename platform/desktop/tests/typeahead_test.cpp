@@ -106,6 +106,9 @@ TEST_F(TypedDuringARun, KeysWaitForACommittedRunsEndAndLandInOrder) {
             EXPECT_EQ(MessageBox(dlg, "Stored.", "State", MB_OK), IDOK);
             screen.settle();  // the box gone, the window in front again
         }
+        // A hand types into the window it sees in front: under a window
+        // manager the other window is made active only once it has done so.
+        if (other) screen.settle();
         handTypes("ID");
         screen.settle();
         EXPECT_EQ(text(item(1060)), c.first);
