@@ -213,10 +213,12 @@ bool toFocusNow(MSG& m) {
 
 bool isKey(UINT msg) { return msg >= WM_KEYFIRST && msg <= WM_KEYLAST; }
 
-bool leftWaiting(const MSG& m) {
-    return t_leaveKeys && isKey(m.message) &&
-           !(t_keysLeftBut && (m.hwnd == t_keysLeftBut || IsChild(t_keysLeftBut, m.hwnd)));
+// A key a busy run's pump does not take: one not meant for its dialog.
+bool keyNotFor(HWND dialog, const MSG& m) {
+    return isKey(m.message) && !(dialog && (m.hwnd == dialog || IsChild(dialog, m.hwnd)));
 }
+
+bool leftWaiting(const MSG& m) { return t_leaveKeys && keyNotFor(t_keysLeftBut, m); }
 
 bool peek(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags, bool allowQuit) {
     Queue& qq = q();
@@ -716,7 +718,7 @@ int pumpWhileBusy(HWND dialog) {
     // Bounded: a timer that falls due again at once must not hold the run.
     while (count < 1000 && next()) {
         ++count;
-        if (isKey(m.message) && (!dialog || (m.hwnd != dialog && !IsChild(dialog, m.hwnd)))) continue;
+        if (keyNotFor(dialog, m)) continue;
         if (dialog && IsWindow(dialog) && IsDialogMessage(dialog, &m)) continue;
         TranslateMessage(&m);
         DispatchMessage(&m);
