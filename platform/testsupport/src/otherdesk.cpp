@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/dbconnection.h"
+#include "testsupport/testhome.h"
 
 namespace testsupport {
 
@@ -61,10 +63,14 @@ OtherDesk::OtherDesk(const std::string& job, const std::string& argument) {
     }
     std::vector<char> self(4096, '\0');
     const ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    // The desk makes its folder inside the test's, so a desk killed before
+    // its end leaves none behind.
+    const std::string temp = tempDir();
     pid_ = n > 0 ? fork() : -1;
     if (pid_ == 0) {
         dup2(toChild[0], 0);
         dup2(fromChild[1], 1);
+        setenv("TMPDIR", temp.c_str(), 1);
         setenv(kJobVariable, job.c_str(), 1);
         setenv(kArgumentVariable, argument.c_str(), 1);
         char* argv[] = {self.data(), nullptr};
