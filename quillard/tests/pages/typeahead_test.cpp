@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "bookpageorder.h"
+#include "bookpagewatercertificate.h"
+#include "certificateinventory.h"
 #include "pagetest.h"
 #include "typedahead.h"
 #include "quillard/quillard.h"
@@ -29,6 +32,10 @@ struct StoringPage {
     const char* stored;                   // what the page stored (select)
     Rows expected;
     const char* clear;  // deletes what the row put in
+    // A dialog of the page the records are typed in, opened, and its button
+    // that closes it; none: the page.
+    std::function<Dialog(Dialog& page, testsupport::TestDesktop& desk)> open = nullptr;
+    int done = 0;
 };
 
 std::vector<StoringPage> storingPages() {
@@ -69,6 +76,38 @@ std::vector<StoringPage> storingPages() {
                          .end = "2026-01-31 00:00:00",
                          .flags = 0,
                          .updated = "2026-01-31 00:00:00"});
+    };
+    // An order's holder with a holding and a gate of his.
+    const auto orders = [](District& d) {
+        const LONG smith = d.user("Smith", "Ann");
+        const LONG pair = d.sourceType(d.source("North Canal"), d.type("Irrigation", 2.5), 2.5);
+        d.holding(smith, pair, District::Holding{.shares = 40, .units = 100, .category = d.category("Primary", "PR")});
+        d.gateUser(d.gate("North Gate"), smith);
+    };
+    // A certificate of 10 shares, chosen on its page, its inventories' dialog open.
+    const auto certificate = [](District& d) {
+        const LONG river = d.source("River"), primary = d.type("Primary", 2);
+        d.sourceType(river, primary, 2);
+        d.certificate({.from = -1,
+                       .to = d.user("Smith", "John"),
+                       .fromDate = "2025-04-01 00:00:00",
+                       .toDate = "2025-04-01 00:00:00",
+                       .type = primary,
+                       .source = river,
+                       .category = d.category("Upper", "UP"),
+                       .name = "S-100",
+                       .kind = "Primary",
+                       .shares = 10,
+                       .value = 500,
+                       .active = 1,
+                       .splitFrom = -1,
+                       .combineTo = -1});
+    };
+    const auto inventories = [](Dialog& page, testsupport::TestDesktop& desk) {
+        page.type(bookpageWaterCertificate::kFind, "Smith").click(bookpageWaterCertificate::kFindButton);
+        page.selectAt(1641, 0);
+        page.click(bookpageWaterCertificate::kInventories);
+        return desk.find("Inventory Management");
     };
     return {
         {"States", none, "Nevada{Tab}NV{Enter}", "Idaho{Tab}ID{Enter}", 1053,
@@ -130,6 +169,25 @@ std::vector<StoringPage> storingPages() {
          "select cast(watermeterreading as integer) from WaterMeterReadings order by 1",
          Rows{{"100"}, {"500"}, {"600"}},
          "delete from WaterMeterReadings; delete from WaterGateUser; delete from users; delete from WaterGate"},
+        // The holder looked up, his holding and gate by their letters (each
+        // goes on to the next field) and the daily amount. After the Add he
+        // stays chosen: his next order starts at its source.
+        {"Order", orders, "Smi{AltDown}{Down}{Enter}NN10{Enter}", "NN3{Enter}", bookpageOrder::kHolding,
+         "select cast(waterOrder as integer) from WaterOrder order by 1", Rows{{"21"}, {"70"}},
+         "delete from WaterOrder; delete from waterorderhist; delete from watertypeuserhist; "
+         "delete from watertypeuseroriginal; delete from WaterTypeUser; delete from WaterGateUser; "
+         "delete from WaterGate; delete from WaterSourceType; delete from WaterSource; delete from WaterType; "
+         "delete from WaterShareCategory; delete from users"},
+        // The shares of an inventory of the certificate; Escape (Reset)
+        // leaves the one just added for the next.
+        {"Certificates", certificate, "4{Enter}", "{Escape}3{Enter}", bookpageWaterCertificateInventory::kRowShares,
+         "select cast(c.waterShares * 100 as integer) from watercertificateinventory b join WaterTypeUser c on "
+         "c.watertypeuserID = b.watertypeuserID order by 1",
+         Rows{{"300"}, {"400"}},
+         "delete from watercertificateinventory; delete from watertypeuseroriginal; delete from WaterTypeUser; "
+         "delete from watercertificatehist; delete from watercertificate; delete from WaterSourceType; "
+         "delete from WaterSource; delete from WaterType; delete from WaterShareCategory; delete from users",
+         inventories, bookpageWaterCertificateInventory::kDone},
     };
 }
 
@@ -138,34 +196,19 @@ std::vector<StoringPage> storingPages() {
 using TypeAhead = PageTest;
 
 TEST_P(TypeAhead, TheNextRecordTypedDuringThePauseAfterAStoreIsStoredWhole) {
-    const struct {
-        const char* when;
-        int64_t from, step;
-    } gaps[] = {{"0.2 s after the Enter", 200, 0}, {"across the pause's end", 1200, 100}, {"after the pause", 2000, 0}};
-    for (const auto& gap : gaps) {
+    for (const TypingGap& gap : kTypingGaps) {
         for (const typeahead::StoringPage& p : typeahead::storingPages()) {
             SCOPED_TRACE(std::string(gap.when) + ", " + p.caption);
             District district = builder();
             p.rows(district);
             Dialog page = this->page(p.caption);
-            std::vector<std::string> first = keysOf(p.first);
-            const std::string pressed = first.back();
-            first.pop_back();
-            for (const std::string& key : first) pressKey(key);
-            desk.pump();
-            {
-                const TypingHand hand(page.hwnd(), p.second, gap.from, gap.step);
-                pressKey(pressed);
-                desk.pump();
-                for (int i = 0; i < 300 && !hand.done(); ++i) desk.advance(10);
-                // The second record's own pause.
-                desk.advance(2000);
-                EXPECT_TRUE(hand.done());
-            }
+            Dialog typedIn = p.open ? p.open(page, desk) : page;
+            EXPECT_TRUE(typeTwoRecords(desk, typedIn.hwnd(), p.first, p.second, gap));
             EXPECT_EQ(db().rows(p.stored), p.expected);
-            EXPECT_EQ(page.focus(), p.focus);
+            EXPECT_EQ(typedIn.focus(), p.focus);
             for (const Box& box : desk.boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
             desk.clearBoxes();
+            if (p.open) typedIn.click(p.done);
             std::string clear = p.clear;
             for (size_t at = 0; at != std::string::npos;) {
                 const size_t end = clear.find(';', at);

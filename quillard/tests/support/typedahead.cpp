@@ -42,7 +42,8 @@ void pressKey(const std::string& key) {
         const char* name;
         UINT vk, mods;
     } named[] = {{"{Tab}", VK_TAB, 0},           {"{BackTab}", VK_TAB, MK_SHIFT}, {"{Enter}", VK_RETURN, 0},
-                 {"{AltDown}", VK_DOWN, MK_ALT}, {"{Down}", VK_DOWN, 0},          {"{Space}", VK_SPACE, 0}};
+                 {"{AltDown}", VK_DOWN, MK_ALT}, {"{Down}", VK_DOWN, 0},          {"{Space}", VK_SPACE, 0},
+                 {"{Escape}", VK_ESCAPE, 0}};
     const HWND focus = GetFocus();
     for (const auto& n : named)
         if (key == n.name) return plat::ui::input::keyToFocus(focus, n.vk, n.mods);
@@ -65,5 +66,20 @@ TypingHand::~TypingHand() {
 }
 
 bool TypingHand::done() const { return g_due.empty(); }
+
+bool typeTwoRecords(testsupport::TestDesktop& desk, HWND window, const std::string& first, const std::string& second,
+                    const TypingGap& gap) {
+    std::vector<std::string> keys = keysOf(first);
+    const std::string pressed = keys.back();
+    keys.pop_back();
+    for (const std::string& key : keys) pressKey(key);
+    desk.pump();
+    const TypingHand hand(window, second, gap.from, gap.step);
+    pressKey(pressed);
+    desk.pump();
+    for (int i = 0; i < 300 && !hand.done(); ++i) desk.advance(10);
+    desk.advance(2000);  // the second record's own pause
+    return hand.done();
+}
 
 }  // namespace quillardtest
