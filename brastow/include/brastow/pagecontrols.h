@@ -105,7 +105,8 @@ inline void enable(HWND dialog, int id, bool on) {
 // The focus to the control as Tab gives it (WM_NEXTDLGCTL): an edit's text
 // selected, so that what is typed next replaces it.
 inline void gotoControl(HWND dialog, int id) {
-    if (HWND control = GetDlgItem(dialog, id)) SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    if (HWND control = GetDlgItem(dialog, id))
+        SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
 }
 
 // A choice made in `combo` (CBN_SELCHANGE): the focus goes on to `next`,

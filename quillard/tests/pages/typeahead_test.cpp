@@ -38,6 +38,27 @@ struct StoringPage {
     int done = 0;
 };
 
+// An active certificate of a source, type and category, held since 2025.
+struct Water {
+    LONG source, type, category;
+};
+void held(District& d, LONG holder, const Water& w, const char* name, double shares) {
+    d.certificate({.from = -1,
+                   .to = holder,
+                   .fromDate = "2025-04-01 00:00:00",
+                   .toDate = "2025-04-01 00:00:00",
+                   .type = w.type,
+                   .source = w.source,
+                   .category = w.category,
+                   .name = name,
+                   .kind = "Primary",
+                   .shares = shares,
+                   .value = 100,
+                   .active = 1,
+                   .splitFrom = -1,
+                   .combineTo = -1});
+}
+
 std::vector<StoringPage> storingPages() {
     const auto none = [](District&) {};
     const auto states = [](District& d) {
@@ -88,20 +109,7 @@ std::vector<StoringPage> storingPages() {
     const auto certificate = [](District& d) {
         const LONG river = d.source("River"), primary = d.type("Primary", 2);
         d.sourceType(river, primary, 2);
-        d.certificate({.from = -1,
-                       .to = d.user("Smith", "John"),
-                       .fromDate = "2025-04-01 00:00:00",
-                       .toDate = "2025-04-01 00:00:00",
-                       .type = primary,
-                       .source = river,
-                       .category = d.category("Upper", "UP"),
-                       .name = "S-100",
-                       .kind = "Primary",
-                       .shares = 10,
-                       .value = 500,
-                       .active = 1,
-                       .splitFrom = -1,
-                       .combineTo = -1});
+        held(d, d.user("Smith", "John"), {river, primary, d.category("Upper", "UP")}, "S-100", 10);
     };
     const auto inventories = [](Dialog& page, testsupport::TestDesktop& desk) {
         page.type(bookpageWaterCertificate::kFind, "Smith").click(bookpageWaterCertificate::kFindButton);
@@ -216,6 +224,38 @@ TEST_P(TypeAhead, TheNextRecordTypedDuringThePauseAfterAStoreIsStoredWhole) {
                 at = end == std::string::npos ? end : end + 1;
             }
         }
+    }
+}
+
+// The Certificates page keeps a certificate it added in hand (its
+// inventories come next) and puts the focus on Holder Find: a find typed
+// during the pause after the Add lands there whole and lists that holder's
+// certificates.
+TEST_P(TypeAhead, AFindTypedDuringThePauseAfterACertificatesAddFindsWhole) {
+    using P = bookpageWaterCertificate;
+    District district = builder();
+    const LONG river = district.source("River"), primary = district.type("Primary", 2);
+    district.sourceType(river, primary, 2);
+    district.user("Smith", "John");
+    typeahead::held(district, district.user("Jones", "Mary"), {river, primary, district.category("Upper", "UP")}, "J-1",
+                    5);
+    Dialog page = this->page("Certificates");
+    int added = 0;
+    for (const TypingGap& gap : kTypingGaps) {
+        SCOPED_TRACE(gap.when);
+        if (added > 0) page.click(P::kReset);  // its find runs again, with the text the last one left
+        lookUpUser(page, P::kHolder, "Smith", "Smith, John");
+        page.type(P::kName, "S-" + std::to_string(++added));
+        page.choose(P::kSource, "River").choose(P::kType, "Primary").choose(P::kCategory, "Upper");
+        page.type(P::kShares, "12.5");
+        EXPECT_TRUE(typeDuring(
+            desk, page.hwnd(), [&] { page.click(P::kAdd); }, "Jones", gap));
+        EXPECT_EQ(db().scalarLong("select count(*) from watercertificate where certificateName like 'S-%'"), added);
+        EXPECT_EQ(page.text(P::kFind), "Jones");
+        EXPECT_EQ(page.items(1641), (Items{"Jones, Mary"}));
+        EXPECT_EQ(page.focus(), P::kFind);
+        for (const Box& box : desk.boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
+        desk.clearBoxes();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "typedahead.h"
 
+#include <functional>
 #include <utility>
 
 #include "platform/clock.h"
@@ -67,6 +68,16 @@ TypingHand::~TypingHand() {
 
 bool TypingHand::done() const { return g_due.empty(); }
 
+bool typeDuring(testsupport::TestDesktop& desk, HWND window, const std::function<void()>& press,
+                const std::string& typed, const TypingGap& gap) {
+    const TypingHand hand(window, typed, gap.from, gap.step);
+    press();
+    desk.pump();
+    for (int i = 0; i < 300 && !hand.done(); ++i) desk.advance(10);
+    desk.advance(2000);  // the pause of what the keys pressed
+    return hand.done();
+}
+
 bool typeTwoRecords(testsupport::TestDesktop& desk, HWND window, const std::string& first, const std::string& second,
                     const TypingGap& gap) {
     std::vector<std::string> keys = keysOf(first);
@@ -74,12 +85,8 @@ bool typeTwoRecords(testsupport::TestDesktop& desk, HWND window, const std::stri
     keys.pop_back();
     for (const std::string& key : keys) pressKey(key);
     desk.pump();
-    const TypingHand hand(window, second, gap.from, gap.step);
-    pressKey(pressed);
-    desk.pump();
-    for (int i = 0; i < 300 && !hand.done(); ++i) desk.advance(10);
-    desk.advance(2000);  // the second record's own pause
-    return hand.done();
+    return typeDuring(
+        desk, window, [&] { pressKey(pressed); }, second, gap);
 }
 
 }  // namespace quillardtest

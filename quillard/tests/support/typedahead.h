@@ -4,6 +4,7 @@
 // program's queue as the window system gives them while it is busy.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ struct TypingGap {
 inline constexpr TypingGap kTypingGaps[] = {
     {"0.2 s after the press", 200, 0}, {"across the pause's end", 1200, 100}, {"after the pause", 2000, 0}};
 
+// Gives `typed` as the hand of `gap` (its timer on `window`) from the moment
+// `press` is done (a click or a key that stores); the clock then moves on
+// past the pause of what the keys pressed. False when keys were left.
+bool typeDuring(testsupport::TestDesktop& desk, HWND window, const std::function<void()>& press,
+                const std::string& typed, const TypingGap& gap);
 // Types `first` to the focus, its press (the last key) storing it, and
 // `second` as the hand of `gap` (its timer on `window`) from that press on;
 // the clock then moves on past the second record's own pause. False when

@@ -76,13 +76,14 @@ class TypeAhead : public tamsetttest::ContractBookTest {};
 TEST_P(TypeAhead, TheNextRecordTypedDuringThePauseAfterAStoreIsStoredWhole) {
     for (const quillardtest::TypingGap& gap : quillardtest::kTypingGaps) {
         for (const StoringPage& p : storingPages()) {
-            SCOPED_TRACE(std::string(gap.when) + ", " + p.caption + (p.open ? " (its dialog)" : ""));
+            SCOPED_TRACE(std::string(gap.when) + ", " + p.caption);
             book.reset();
             SetUp();  // a fresh database for each
             District district(db());
             p.rows(district);
             Dialog typedIn = openOn(p.caption);
             if (p.open) typedIn = p.open(book->book());
+            SCOPED_TRACE(typedIn.caption());
             EXPECT_TRUE(quillardtest::typeTwoRecords(desk, typedIn.hwnd(), p.first, p.second, gap));
             EXPECT_EQ(db().rows(p.stored), p.expected);
             EXPECT_EQ(typedIn.focus(), p.focus);
