@@ -12,6 +12,7 @@
 
 #include "bookpageorder.h"
 #include "bookpagewatercertificate.h"
+#include "bookpagewatersourcetype.h"
 #include "certificateinventory.h"
 #include "pagetest.h"
 #include "typedahead.h"
@@ -117,6 +118,14 @@ std::vector<StoringPage> storingPages() {
         page.click(bookpageWaterCertificate::kInventories);
         return desk.find("Inventory Management");
     };
+    const auto pair = [](District& d) {
+        QuillardApp.writeProfileString("WaterTypeFlow", "0");
+        d.sourceType(d.source("North"), d.type("Irrigation", 0.8), 0.8);
+    };
+    const auto deliveries = [](Dialog& page, testsupport::TestDesktop&) {
+        page.choose(bookpageWaterSourceType::kDeliverySource, "North  Irrigation");
+        return page;
+    };
     return {
         {"States", none, "Nevada{Tab}NV{Enter}", "Idaho{Tab}ID{Enter}", 1053,
          "select name, abbrv from state order by name", Rows{{"Idaho", "ID"}, {"Nevada", "NV"}}, "delete from state"},
@@ -177,6 +186,16 @@ std::vector<StoringPage> storingPages() {
          "select cast(watermeterreading as integer) from WaterMeterReadings order by 1",
          Rows{{"100"}, {"500"}, {"600"}},
          "delete from WaterMeterReadings; delete from WaterGateUser; delete from users; delete from WaterGate"},
+        // A delivery of the pair picked in the deliveries' list (on to the
+        // volume): its volume and reason. After the Add the pair stays
+        // chosen with the focus on it, Tab to the next delivery's volume.
+        {"Sources/Types", pair, "40{Tab}Spring run{Enter}", "{Tab}30{Tab}Leak{Enter}",
+         bookpageWaterSourceType::kDeliverySource,
+         "select cast(volume as integer), comment from Volumes order by comment",
+         Rows{{"30", "Leak"}, {"40", "Spring run"}},
+         "delete from Volumes; delete from watersourcetypehist; delete from WaterSourceType; delete from WaterSource; "
+         "delete from watertypehist; delete from WaterType",
+         deliveries},
         // The holder looked up, his holding and gate by their letters (each
         // goes on to the next field) and the daily amount. After the Add he
         // stays chosen: his next order starts at its source.
@@ -216,7 +235,7 @@ TEST_P(TypeAhead, TheNextRecordTypedDuringThePauseAfterAStoreIsStoredWhole) {
             EXPECT_EQ(typedIn.focus(), p.focus);
             for (const Box& box : desk.boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
             desk.clearBoxes();
-            if (p.open) typedIn.click(p.done);
+            if (p.done) typedIn.click(p.done);
             std::string clear = p.clear;
             for (size_t at = 0; at != std::string::npos;) {
                 const size_t end = clear.find(';', at);
