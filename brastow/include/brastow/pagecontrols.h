@@ -102,6 +102,22 @@ inline void enable(HWND dialog, int id, bool on) {
     if (HWND control = GetDlgItem(dialog, id)) EnableWindow(control, on ? TRUE : FALSE);
 }
 
+// The focus to the control as Tab gives it (WM_NEXTDLGCTL): an edit's text
+// selected, so that what is typed next replaces it.
+inline void gotoControl(HWND dialog, int id) {
+    if (HWND control = GetDlgItem(dialog, id))
+        SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+}
+
+// A choice made in `combo` (CBN_SELCHANGE): the focus goes on to `next`,
+// unless the clerk is choosing in the box itself, by keys in the closed box
+// (the next key may choose again, Tab goes on) or in its open list; a pick
+// from the open list (CBN_SELENDOK) goes on to `next` by the caller.
+inline void focusAfterChoice(HWND dialog, int combo, int next) {
+    if (GetFocus() == GetDlgItem(dialog, combo)) return;
+    if (HWND control = GetDlgItem(dialog, next)) SetFocus(control);
+}
+
 inline LRESULT send(HWND dialog, int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return SendDlgItemMessage(dialog, id, message, wParam, lParam);
 }

@@ -178,8 +178,9 @@ TEST(TypeAheadOnScreen, TheNextRecordTypedDuringThePauseAfterAStoreIsStoredWhole
 }
 
 // Alt+B given 0.1, 0.3 and 0.5 s after a box closed with Enter (each kind a
-// clerk meets: a page's refusal, File > Print with nothing to print, the
-// box saying where a print went) opens the Books menu; nothing is typed.
+// clerk meets: a page's refusal, File > Print with nothing to print, a
+// question answered Yes, the box saying where a print went) opens the Books
+// menu; nothing is typed.
 TEST(TypeAheadOnScreen, AltWithALetterJustAfterABoxClosesOpensItsMenu) {
     struct Box {
         const char* name;
@@ -192,6 +193,11 @@ TEST(TypeAheadOnScreen, AltWithALetterJustAfterABoxClosesOpensItsMenu) {
              host.screen.click(host.control(1024));  // Add
          }},
         {"File > Print with nothing to print", [](HostOnScreen& host) { host.chooseMenu("File", "Print..."); }},
+        {"a question (Certificates: Find with nothing typed asks before the full list)",
+         [](HostOnScreen& host) {
+             host.clickTab("Certificates");
+             host.screen.click(host.control(1395));  // Find
+         }},
         {"where a print went",
          [](HostOnScreen& host) {
              host.chooseMenu("Books", "SQL Console");

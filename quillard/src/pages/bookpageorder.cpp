@@ -853,6 +853,8 @@ void bookpageOrder::addOrder(HWND dialog) {
             bookpageFieldsClearSelectOnly(dialog);
             m_in.clearSelection();
             buttons(dialog, false, false, false);
+            // The user stays chosen: his next order starts at its source.
+            SetFocus(GetDlgItem(dialog, kHolding));
         }
     }
     d->OrderClose();

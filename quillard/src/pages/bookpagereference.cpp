@@ -396,5 +396,5 @@ void bookpageReference::bookpageFocus(HWND dialog, int id) {
 }
 
 void bookpageReference::bookpageFocusAfterChoice(HWND dialog, int combo, int next) {
-    if (GetFocus() != GetDlgItem(dialog, combo)) bookpageFocus(dialog, next);
+    brastow::controls::focusAfterChoice(dialog, combo, next);
 }

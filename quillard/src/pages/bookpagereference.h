@@ -229,10 +229,7 @@ protected:
     // searches by its last name); nothing typed keeps its entries.
     void bookpageLookUpUsers(HWND dialog, int combo);
     static void bookpageFocus(HWND dialog, int id);
-    // A choice made in `combo` (CBN_SELCHANGE): the focus goes on to `next`,
-    // unless the clerk is choosing in the box itself, by keys in the closed
-    // box (the next key may choose again, Tab goes on) or in its open list;
-    // a pick from the open list (CBN_SELENDOK) goes on to `next`.
+    // brastow::controls::focusAfterChoice.
     static void bookpageFocusAfterChoice(HWND dialog, int combo, int next);
 
     const ReferencePageTable& m_table;

@@ -656,7 +656,12 @@ void bookpageWaterCertificateInventory::bookpageAttach(_WaterCertificateInventor
 // ---- the buttons
 
 void bookpageWaterCertificateInventory::OnOK() { bookpageAdd(&m_row); }
-void bookpageWaterCertificateInventory::OnCancel() { bookpageReset(&m_row); }
+// Reset: the next inventory is typed in the shares, its "0.0" selected so
+// that what is typed replaces it.
+void bookpageWaterCertificateInventory::OnCancel() {
+    bookpageReset(&m_row);
+    GotoDlgCtrl(GetDlgItem(kRowShares));
+}
 void bookpageWaterCertificateInventory::OnButtonSave() { bookpageSave(&m_row); }
 void bookpageWaterCertificateInventory::OnButtonDelete() { bookpageDelete(&m_row); }
 void bookpageWaterCertificateInventory::OnButtonAttach() { bookpageAttach(&m_row); }

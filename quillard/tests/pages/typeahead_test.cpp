@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "bookpageorder.h"
+#include "bookpagewatercertificate.h"
+#include "bookpagewatersourcetype.h"
+#include "certificateinventory.h"
 #include "pagetest.h"
 #include "typedahead.h"
 #include "quillard/quillard.h"
@@ -29,7 +33,32 @@ struct StoringPage {
     const char* stored;                   // what the page stored (select)
     Rows expected;
     const char* clear;  // deletes what the row put in
+    // A dialog of the page the records are typed in, opened, and its button
+    // that closes it; none: the page.
+    std::function<Dialog(Dialog& page, testsupport::TestDesktop& desk)> open = nullptr;
+    int done = 0;
 };
+
+// An active certificate of a source, type and category, held since 2025.
+struct Water {
+    LONG source, type, category;
+};
+void held(District& d, LONG holder, const Water& w, const char* name, double shares) {
+    d.certificate({.from = -1,
+                   .to = holder,
+                   .fromDate = "2025-04-01 00:00:00",
+                   .toDate = "2025-04-01 00:00:00",
+                   .type = w.type,
+                   .source = w.source,
+                   .category = w.category,
+                   .name = name,
+                   .kind = "Primary",
+                   .shares = shares,
+                   .value = 100,
+                   .active = 1,
+                   .splitFrom = -1,
+                   .combineTo = -1});
+}
 
 std::vector<StoringPage> storingPages() {
     const auto none = [](District&) {};
@@ -69,6 +98,33 @@ std::vector<StoringPage> storingPages() {
                          .end = "2026-01-31 00:00:00",
                          .flags = 0,
                          .updated = "2026-01-31 00:00:00"});
+    };
+    // An order's holder with a holding and a gate of his.
+    const auto orders = [](District& d) {
+        const LONG smith = d.user("Smith", "Ann");
+        const LONG pair = d.sourceType(d.source("North Canal"), d.type("Irrigation", 2.5), 2.5);
+        d.holding(smith, pair, District::Holding{.shares = 40, .units = 100, .category = d.category("Primary", "PR")});
+        d.gateUser(d.gate("North Gate"), smith);
+    };
+    // A certificate of 10 shares, chosen on its page, its inventories' dialog open.
+    const auto certificate = [](District& d) {
+        const LONG river = d.source("River"), primary = d.type("Primary", 2);
+        d.sourceType(river, primary, 2);
+        held(d, d.user("Smith", "John"), {river, primary, d.category("Upper", "UP")}, "S-100", 10);
+    };
+    const auto inventories = [](Dialog& page, testsupport::TestDesktop& desk) {
+        page.type(bookpageWaterCertificate::kFind, "Smith").click(bookpageWaterCertificate::kFindButton);
+        page.selectAt(1641, 0);
+        page.click(bookpageWaterCertificate::kInventories);
+        return desk.find("Inventory Management");
+    };
+    const auto pair = [](District& d) {
+        QuillardApp.writeProfileString("WaterTypeFlow", "0");
+        d.sourceType(d.source("North"), d.type("Irrigation", 0.8), 0.8);
+    };
+    const auto deliveries = [](Dialog& page, testsupport::TestDesktop&) {
+        page.choose(bookpageWaterSourceType::kDeliverySource, "North  Irrigation");
+        return page;
     };
     return {
         {"States", none, "Nevada{Tab}NV{Enter}", "Idaho{Tab}ID{Enter}", 1053,
@@ -130,6 +186,35 @@ std::vector<StoringPage> storingPages() {
          "select cast(watermeterreading as integer) from WaterMeterReadings order by 1",
          Rows{{"100"}, {"500"}, {"600"}},
          "delete from WaterMeterReadings; delete from WaterGateUser; delete from users; delete from WaterGate"},
+        // A delivery of the pair picked in the deliveries' list (on to the
+        // volume): its volume and reason. After the Add the pair stays
+        // chosen with the focus on it, Tab to the next delivery's volume.
+        {"Sources/Types", pair, "40{Tab}Spring run{Enter}", "{Tab}30{Tab}Leak{Enter}",
+         bookpageWaterSourceType::kDeliverySource,
+         "select cast(volume as integer), comment from Volumes order by comment",
+         Rows{{"30", "Leak"}, {"40", "Spring run"}},
+         "delete from Volumes; delete from watersourcetypehist; delete from WaterSourceType; delete from WaterSource; "
+         "delete from watertypehist; delete from WaterType",
+         deliveries},
+        // The holder looked up, his holding and gate by their letters (each
+        // goes on to the next field) and the daily amount. After the Add he
+        // stays chosen: his next order starts at its source.
+        {"Order", orders, "Smi{AltDown}{Down}{Enter}NN10{Enter}", "NN3{Enter}", bookpageOrder::kHolding,
+         "select cast(waterOrder as integer) from WaterOrder order by 1", Rows{{"21"}, {"70"}},
+         "delete from WaterOrder; delete from waterorderhist; delete from watertypeuserhist; "
+         "delete from watertypeuseroriginal; delete from WaterTypeUser; delete from WaterGateUser; "
+         "delete from WaterGate; delete from WaterSourceType; delete from WaterSource; delete from WaterType; "
+         "delete from WaterShareCategory; delete from users"},
+        // The shares of an inventory of the certificate; Escape (Reset)
+        // leaves the one just added for the next.
+        {"Certificates", certificate, "4{Enter}", "{Escape}3{Enter}", bookpageWaterCertificateInventory::kRowShares,
+         "select cast(c.waterShares * 100 as integer) from watercertificateinventory b join WaterTypeUser c on "
+         "c.watertypeuserID = b.watertypeuserID order by 1",
+         Rows{{"300"}, {"400"}},
+         "delete from watercertificateinventory; delete from watertypeuseroriginal; delete from WaterTypeUser; "
+         "delete from watercertificatehist; delete from watercertificate; delete from WaterSourceType; "
+         "delete from WaterSource; delete from WaterType; delete from WaterShareCategory; delete from users",
+         inventories, bookpageWaterCertificateInventory::kDone},
     };
 }
 
@@ -138,34 +223,19 @@ std::vector<StoringPage> storingPages() {
 using TypeAhead = PageTest;
 
 TEST_P(TypeAhead, TheNextRecordTypedDuringThePauseAfterAStoreIsStoredWhole) {
-    const struct {
-        const char* when;
-        int64_t from, step;
-    } gaps[] = {{"0.2 s after the Enter", 200, 0}, {"across the pause's end", 1200, 100}, {"after the pause", 2000, 0}};
-    for (const auto& gap : gaps) {
+    for (const TypingGap& gap : kTypingGaps) {
         for (const typeahead::StoringPage& p : typeahead::storingPages()) {
             SCOPED_TRACE(std::string(gap.when) + ", " + p.caption);
             District district = builder();
             p.rows(district);
             Dialog page = this->page(p.caption);
-            std::vector<std::string> first = keysOf(p.first);
-            const std::string pressed = first.back();
-            first.pop_back();
-            for (const std::string& key : first) pressKey(key);
-            desk.pump();
-            {
-                const TypingHand hand(page.hwnd(), p.second, gap.from, gap.step);
-                pressKey(pressed);
-                desk.pump();
-                for (int i = 0; i < 300 && !hand.done(); ++i) desk.advance(10);
-                // The second record's own pause.
-                desk.advance(2000);
-                EXPECT_TRUE(hand.done());
-            }
+            Dialog typedIn = p.open ? p.open(page, desk) : page;
+            EXPECT_TRUE(typeTwoRecords(desk, typedIn.hwnd(), p.first, p.second, gap));
             EXPECT_EQ(db().rows(p.stored), p.expected);
-            EXPECT_EQ(page.focus(), p.focus);
+            EXPECT_EQ(typedIn.focus(), p.focus);
             for (const Box& box : desk.boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
             desk.clearBoxes();
+            if (p.done) typedIn.click(p.done);
             std::string clear = p.clear;
             for (size_t at = 0; at != std::string::npos;) {
                 const size_t end = clear.find(';', at);
@@ -173,6 +243,38 @@ TEST_P(TypeAhead, TheNextRecordTypedDuringThePauseAfterAStoreIsStoredWhole) {
                 at = end == std::string::npos ? end : end + 1;
             }
         }
+    }
+}
+
+// The Certificates page keeps a certificate it added in hand (its
+// inventories come next) and puts the focus on Holder Find: a find typed
+// during the pause after the Add lands there whole and lists that holder's
+// certificates.
+TEST_P(TypeAhead, AFindTypedDuringThePauseAfterACertificatesAddFindsWhole) {
+    using P = bookpageWaterCertificate;
+    District district = builder();
+    const LONG river = district.source("River"), primary = district.type("Primary", 2);
+    district.sourceType(river, primary, 2);
+    district.user("Smith", "John");
+    typeahead::held(district, district.user("Jones", "Mary"), {river, primary, district.category("Upper", "UP")}, "J-1",
+                    5);
+    Dialog page = this->page("Certificates");
+    int added = 0;
+    for (const TypingGap& gap : kTypingGaps) {
+        SCOPED_TRACE(gap.when);
+        if (added > 0) page.click(P::kReset);  // its find runs again, with the text the last one left
+        lookUpUser(page, P::kHolder, "Smith", "Smith, John");
+        page.type(P::kName, "S-" + std::to_string(++added));
+        page.choose(P::kSource, "River").choose(P::kType, "Primary").choose(P::kCategory, "Upper");
+        page.type(P::kShares, "12.5");
+        EXPECT_TRUE(typeDuring(
+            desk, page.hwnd(), [&] { page.click(P::kAdd); }, "Jones", gap));
+        EXPECT_EQ(db().scalarLong("select count(*) from watercertificate where certificateName like 'S-%'"), added);
+        EXPECT_EQ(page.text(P::kFind), "Jones");
+        EXPECT_EQ(page.items(1641), (Items{"Jones, Mary"}));
+        EXPECT_EQ(page.focus(), P::kFind);
+        for (const Box& box : desk.boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
+        desk.clearBoxes();
     }
 }
 

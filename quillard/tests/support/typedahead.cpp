@@ -1,5 +1,6 @@
 #include "typedahead.h"
 
+#include <functional>
 #include <utility>
 
 #include "platform/clock.h"
@@ -42,7 +43,8 @@ void pressKey(const std::string& key) {
         const char* name;
         UINT vk, mods;
     } named[] = {{"{Tab}", VK_TAB, 0},           {"{BackTab}", VK_TAB, MK_SHIFT}, {"{Enter}", VK_RETURN, 0},
-                 {"{AltDown}", VK_DOWN, MK_ALT}, {"{Down}", VK_DOWN, 0},          {"{Space}", VK_SPACE, 0}};
+                 {"{AltDown}", VK_DOWN, MK_ALT}, {"{Down}", VK_DOWN, 0},          {"{Space}", VK_SPACE, 0},
+                 {"{Escape}", VK_ESCAPE, 0}};
     const HWND focus = GetFocus();
     for (const auto& n : named)
         if (key == n.name) return plat::ui::input::keyToFocus(focus, n.vk, n.mods);
@@ -65,5 +67,26 @@ TypingHand::~TypingHand() {
 }
 
 bool TypingHand::done() const { return g_due.empty(); }
+
+bool typeDuring(testsupport::TestDesktop& desk, HWND window, const std::function<void()>& press,
+                const std::string& typed, const TypingGap& gap) {
+    const TypingHand hand(window, typed, gap.from, gap.step);
+    press();
+    desk.pump();
+    for (int i = 0; i < 300 && !hand.done(); ++i) desk.advance(10);
+    desk.advance(2000);  // the pause of what the keys pressed
+    return hand.done();
+}
+
+bool typeTwoRecords(testsupport::TestDesktop& desk, HWND window, const std::string& first, const std::string& second,
+                    const TypingGap& gap) {
+    std::vector<std::string> keys = keysOf(first);
+    const std::string pressed = keys.back();
+    keys.pop_back();
+    for (const std::string& key : keys) pressKey(key);
+    desk.pump();
+    return typeDuring(
+        desk, window, [&] { pressKey(pressed); }, second, gap);
+}
 
 }  // namespace quillardtest

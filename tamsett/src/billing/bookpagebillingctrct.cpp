@@ -238,6 +238,8 @@ BOOL BillingPage::command(HWND dialog, int id, int code, LPARAM) {
         case kUser:
             if (code == CBN_SELCHANGE)
                 holderChosen(dialog);
+            else if (code == CBN_SELENDOK)
+                brastow::controls::gotoControl(dialog, kPayment);  // picked from the open list: on to the payment
             else if (code == CBN_DROPDOWN)
                 holderNarrow(dialog);
             else
@@ -304,7 +306,7 @@ void BillingPage::holderChosen(HWND dialog) {
     m_lWaterBillID = -1;
     if (!m_nApplyToAll) enable(dialog, kSave, false);
     SendMessage(dialog, DM_SETDEFID, kSave, 0);
-    SetFocus(GetDlgItem(dialog, kPayment));
+    brastow::controls::focusAfterChoice(dialog, kUser, kPayment);
 }
 
 // The list narrowed to the users the text names, as every holder box reads
@@ -385,6 +387,7 @@ void BillingPage::save(HWND dialog) {
 void BillingPage::reloadHolder(HWND dialog) {
     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(kUser, CBN_SELCHANGE),
                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, kUser)));
+    if (m_lUserID > 0) brastow::controls::gotoControl(dialog, kPayment);
 }
 
 void BillingPage::applyToAllSwitched(HWND dialog) {

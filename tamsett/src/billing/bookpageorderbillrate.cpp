@@ -339,7 +339,7 @@ void Rates::OnOK() {
         billrateLogRate("New Rate :");
         if (m_pDatabase->OrderBillRateInsert(GetSafeHwnd(), &m_pair, m_nLeases, m_nExtraInventories, m_dPrice,
                                              m_dMinimum, m_dFrom, m_dTo) == 0)
-            bookpageFieldsClear(1);
+            nextRate();
         else if (m_pBook)
             m_pBook->bookLogErr("New Rate Addition FAILED", 24);
     }
@@ -360,7 +360,7 @@ void Rates::OnButtonSave() {
             billrateLogRate("Changing To :");
             if (m_pDatabase->OrderBillRateUpdate(GetSafeHwnd(), m_lRateID, &m_pair, m_nLeases, m_nExtraInventories,
                                                  m_dPrice, m_dMinimum, m_dFrom, m_dTo) == 0) {
-                bookpageFieldsClear(1);
+                nextRate();
             } else if (m_pBook) {
                 const CString line = "Rate Update for billrateID FAILED : " + numberText(m_lRateID);
                 m_pBook->bookLogErr("Rate Save FAILED", 16);
@@ -392,6 +392,14 @@ void Rates::OnButtonDelete() {
         if (m_pBook) m_pBook->bookLogEnd("PROCESS BILLRATE DELETE");
     }
     setCursor(IDC_ARROW);
+}
+
+// A rate stored: the pair stays chosen with its rates listed, and the next
+// rate of the pair starts at its price (what was typed during the store's
+// pause lands there).
+void Rates::nextRate() {
+    bookpageFieldsClear(1);
+    GotoDlgCtrl(GetDlgItem(kPrice));
 }
 
 void Rates::OnCancel() { bookpageFieldsClear(1); }

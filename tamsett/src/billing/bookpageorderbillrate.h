@@ -47,6 +47,9 @@ public:
     // after the messages.
     int InitMembers();
     void bookpageFieldsClear(int reselect);
+    // After a stored Add or Save: the fields cleared, the pair kept, the focus
+    // on the price.
+    void nextRate();
     // Nonzero when the range may not be stored: it overlaps another rate of
     // the pair (the box lists them), or the rates could not be read.
     int billrateOverlapCheck(HWND dialog, LONG rateID, LONG sourceTypeID, LONG categoryID, double from, double to);

@@ -100,20 +100,10 @@ TEST_P(EntityPage, AnAllocationListedBeforeAddIsStoredUnderTheNewEntity) {
 // every stored entity answered in between.
 TEST_P(EntityPage, TheNextEntityTypedDuringThePauseAfterAnAddIsStoredWhole) {
     Dialog page = openPage();
-    const struct {
-        const char* when;
-        int64_t from, step;
-    } gaps[] = {{"0.2 s after the Enter", 200, 0}, {"across the pause's end", 1200, 100}, {"after the pause", 2000, 0}};
-    for (const auto& gap : gaps) {
+    for (const quillardtest::TypingGap& gap : quillardtest::kTypingGaps) {
         SCOPED_TRACE(gap.when);
         page.type(Page::kName, "Canal upkeep").type(Page::kAmount, "1000");
-        {
-            const quillardtest::TypingHand hand(page.hwnd(), "Ditch{Tab}300{Enter}", gap.from, gap.step);
-            page.enter();
-            for (int i = 0; i < 300 && !hand.done(); ++i) desk.advance(10);
-            desk.advance(2000);  // the second one's pause
-            EXPECT_TRUE(hand.done());
-        }
+        EXPECT_TRUE(quillardtest::typeTwoRecords(desk, page.hwnd(), "{Enter}", "Ditch{Tab}300{Enter}", gap));
         EXPECT_EQ(db().rows("select name, cast(tax as integer) from WaterTax order by name"),
                   (Rows{{"Canal upkeep", "1000"}, {"Ditch", "300"}}));
         EXPECT_EQ(desk.boxes().size(), 2u);
