@@ -67,6 +67,7 @@ public:
     BOOL bookpagePreTranslateMessage(MSG* msg) override;
     LONG bookpageSetFont(HWND control) override;
     void MouseRButtonDown(UINT hitTest, CPoint point) override;
+    bool rightClickOnList(POINT point) const;
     using bookpage::bookpageSetFont;
 
     HWND window() const { return m_hDlg; }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "desktoptest/hands.h"
 #include "desktoptest/look.h"
 
 namespace desktoptest {
@@ -191,6 +192,19 @@ Clicked clickEveryPart(Screen& screen, HWND parent, bool all) {
         if (parts > 0) ++clicked.controls;
         clicked.parts += parts;
     }
+    return clicked;
+}
+
+Clicked clickEveryPartGreyedAndNot(Screen& screen, HWND window, HWND greyedWhole) {
+    Clicked clicked = clickEveryPart(screen, window);
+    const std::string before = fieldsOf(screen, greyedWhole);
+    EnableWindow(greyedWhole, FALSE);
+    screen.settle();
+    clicked += clickEveryPart(screen, window);
+    EXPECT_EQ(fieldsOf(screen, greyedWhole), before);
+    EnableWindow(greyedWhole, TRUE);
+    screen.settle();
+    EXPECT_EQ(fieldsOf(screen, greyedWhole), before) << "what was clicked greyed came after";
     return clicked;
 }
 

@@ -49,6 +49,12 @@ struct Clicked {
 // Escape.
 Clicked clickEveryPart(Screen& screen, HWND parent, bool all = false);
 
+// clickEveryPart on `window` as it is shown, then again with `greyedWhole`
+// (the window, or the part of it a run or a page greys) disabled, and
+// enabled again after: what the greyed controls show must stay as it was,
+// through the clicks and after them (the test fails otherwise).
+Clicked clickEveryPartGreyedAndNot(Screen& screen, HWND window, HWND greyedWhole);
+
 // The window or one it lies in (below its top-level window) is disabled.
 bool greyed(HWND control);
 
