@@ -20,6 +20,7 @@
 #include "bookpagecreateorderbilling.h"
 #include "bookpageorderbillrate.h"
 #include "brastow/brastowapp.h"
+#include "brastow/dlgftpitem.h"
 #include "brastow/dlgftplistedit.h"
 #include "desktoptest/look.h"
 #include "desktoptest/parts.h"
@@ -47,7 +48,7 @@ constexpr const char* kFtpLog = "C:\\ftp\\sweep.flg";
 // What the dialogs list beyond the sweep's district: a certificate of
 // Smith's and an order of his this week, a reading of North Gate not yet
 // disbursed, East Gate's meter reset, a gate without readings, and a remote
-// definition exported once.
+// definition exported once, and an FTP log of thirty records.
 void addDialogRows() {
     const auto db = hosttest::programDatabase();
     quillardtest::District d(db, quillardtest::District::kEmpty);
@@ -96,6 +97,15 @@ void addDialogRows() {
     std::ofstream(plat::paths::toLinux(kExported), std::ios::binary)
         << std::string(rd::headerLine(def.header).str()) << "\r\n";
     BrastowApp.WriteProfileString("", "FtpLog", kFtpLog);
+    std::filesystem::create_directories(std::filesystem::path(plat::paths::toLinux(kFtpLog)).parent_path());
+    for (int i = 0; i < 30; ++i) {  // a log that scrolls
+        _DlgFtpLogItem put{};
+        std::strcpy(put.szAction, i % 2 ? "Put" : "Get");
+        std::snprintf(put.Transfer.From.szPath, sizeof put.Transfer.From.szPath, "C:\\out\\file%d.txt", i);
+        std::snprintf(put.Transfer.To.szPath, sizeof put.Transfer.To.szPath, "/file%d.txt", i);
+        std::strcpy(put.szComment, "Transfer OK");
+        brastow::ftp::LogWrite(kFtpLog, &put);
+    }
 }
 
 // The shown top-level window of this caption (or whose caption starts with
@@ -112,6 +122,8 @@ HWND shownCaptioned(const std::string& caption, bool prefix) {
 struct Sweep {
     HostOnScreen& host;
     bool readOnly;
+    // The files the dialogs read, with the bytes they must still have at the end.
+    std::map<std::string, std::string>& files;
     desktoptest::Clicked clicked;
     int dialogs = 0;
 
@@ -346,6 +358,14 @@ void ftpProgress(Sweep& s, HWND ftp) {
         },
         true);
     EXPECT_FALSE(std::filesystem::exists(root + "/up.txt")) << "the file was sent";
+    // The Put is logged as not done: the log's one new record.
+    const std::string log = plat::paths::toLinux(kFtpLog), bytes = hosttest::fileBytes(log);
+    ASSERT_EQ(bytes.size(), s.files[log].size() + FLG_RECORD_SIZE);
+    ASSERT_EQ(bytes.compare(0, s.files[log].size(), s.files[log]), 0);
+    _DlgFtpLogItem added{};
+    std::memcpy(&added, bytes.data() + s.files[log].size(), sizeof added);
+    EXPECT_STREQ(added.szComment, "Transfer Aborted");
+    s.files[log] = bytes;
 }
 
 void ftpDialogs(Sweep& s) {
@@ -369,7 +389,13 @@ void ftpDialogs(Sweep& s) {
             if (!list) return;
             if (!s.readOnly) itemEditor(s, list);       // the read-only desk has no Add
             host.screen.click(GetDlgItem(list, 3083));  // Ftp Log
-            s.partsThenClose(kFtpLog, IDOK);
+            const HWND log = shownWindow(kFtpLog);      // it shows its file
+            s.parts(log, "Ftp Log");
+            if (!log) return;
+            host.clickRow(GetDlgItem(log, 3099), 0);
+            host.screen.click(GetDlgItem(log, 3098));  // View
+            s.partsThenClose("Ftp Log Record", IDOK);
+            host.screen.click(GetDlgItem(log, IDOK));   // Done
             host.screen.click(GetDlgItem(list, IDOK));  // Done
             host.screen.click(GetDlgItem(ftp, IDCANCEL));
         });
@@ -386,7 +412,7 @@ void sweepDialogs(const char* book, const std::vector<Visit>& visits, bool readO
     if (::testing::Test::HasFatalFailure()) return;
     std::map<std::string, std::string> files;
     for (const std::string& file : {plat::paths::toLinux(host::kDefaultDatabase), plat::paths::toLinux(kDefinition),
-                                    plat::paths::toLinux(kExported)})
+                                    plat::paths::toLinux(kExported), plat::paths::toLinux(kFtpLog)})
         files[file] = hosttest::fileBytes(file);
     const auto rowsBefore = testsupport::everyRow(hosttest::programDatabase());
     plat::db::Pool::closeIdle(host::kDefaultConnect);
@@ -397,14 +423,14 @@ void sweepDialogs(const char* book, const std::vector<Visit>& visits, bool readO
                           readOnly ? std::vector<std::string>{"-RO1"} : std::vector<std::string>{});
         host.screen.desktop().setUnattended(true);  // no company assessments yet: a page warns
         if (book) host.chooseMenu("Books", book);
+        Sweep s{host, readOnly, files};
         for (const Visit& v : visits) {
             SCOPED_TRACE(v.name);
-            Sweep s{host, readOnly};
             v.open(s);
-            clicked += s.clicked;
-            dialogs += s.dialogs;
             EXPECT_TRUE(IsWindow(host.window));
         }
+        clicked = s.clicked;
+        dialogs = s.dialogs;
     }
     std::printf("clicked %d parts of %d controls in %d dialogs\n", clicked.parts, clicked.controls, dialogs);
     EXPECT_GT(clicked.controls, 20);
