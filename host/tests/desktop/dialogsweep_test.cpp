@@ -7,6 +7,10 @@
 // greyed); each dialog is closed with its Done or Cancel.
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTest>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -147,6 +151,25 @@ struct Sweep {
         parts(dialog, caption);
         if (dialog && IsWindow(dialog)) host.screen.click(GetDlgItem(dialog, close));
         EXPECT_FALSE(IsWindow(dialog) && IsWindowVisible(dialog)) << caption << " is still open";
+    }
+    // A dialog of Qt's own (D: a file or print dialog) `open` runs: swept,
+    // then closed with its Cancel.
+    template <class D>
+    void qtDialog(const std::string& what, const std::function<void()>& open) {
+        auto swept = std::make_shared<bool>(false);
+        Sweep* self = this;
+        desktoptest::whenOpen<D>(what, [self, swept, what](D* d) {
+            SCOPED_TRACE(what);
+            self->clicked += desktoptest::clickEveryPartOfQtDialog(self->host.screen, d);
+            ++self->dialogs;
+            *swept = true;
+            auto* buttons = d->template findChild<QDialogButtonBox*>();
+            QPushButton* cancel = buttons ? buttons->button(QDialogButtonBox::Cancel) : nullptr;
+            ASSERT_TRUE(desktoptest::canBeClicked(cancel)) << what << " has no Cancel to click";
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        open();
+        EXPECT_TRUE(*swept) << what << " never came";
     }
     // A dialog `open` runs in a loop of its own: `inside` acts on it once it
     // is shown, and closes it.
@@ -387,7 +410,8 @@ void ftpDialogs(Sweep& s) {
             const HWND list = shownWindow("Ftp Transfer List");
             s.parts(list, "Ftp Transfer List");
             if (!list) return;
-            if (!s.readOnly) itemEditor(s, list);       // the read-only desk has no Add
+            if (!s.readOnly) itemEditor(s, list);  // the read-only desk has no Add
+            s.qtDialog<QFileDialog>("the file dialog of Load", [&] { host.screen.click(GetDlgItem(list, 3078)); });
             host.screen.click(GetDlgItem(list, 3083));  // Ftp Log
             const HWND log = shownWindow(kFtpLog);      // it shows its file
             s.parts(log, "Ftp Log");
@@ -395,10 +419,22 @@ void ftpDialogs(Sweep& s) {
             host.clickRow(GetDlgItem(log, 3099), 0);
             host.screen.click(GetDlgItem(log, 3098));  // View
             s.partsThenClose("Ftp Log Record", IDOK);
-            host.screen.click(GetDlgItem(log, IDOK));   // Done
-            host.screen.click(GetDlgItem(list, IDOK));  // Done
+            s.qtDialog<QFileDialog>("the file dialog of Save As",
+                                    [&] { host.screen.click(GetDlgItem(log, 3101)); });  // Save As...
+            host.screen.click(GetDlgItem(log, IDOK));                                    // Done
+            host.screen.click(GetDlgItem(list, IDOK));                                   // Done
             host.screen.click(GetDlgItem(ftp, IDCANCEL));
         });
+}
+
+void printDialog(Sweep& s) {
+    auto& host = s.host;
+    host.chooseMenu("Books", "SQL Console");
+    host.clickTab("Query");
+    host.retype(host.control(2026), "select name, abbrv from state;");
+    // The read-only desk has no Execute: it prints the statement.
+    if (!s.readOnly) host.screen.click(host.control(2028));  // Execute: a report on the Result page
+    s.qtDialog<QDialog>("the print dialog", [&] { host.chooseMenu("File", "Print..."); });
 }
 
 struct Visit {
@@ -447,8 +483,10 @@ const std::vector<Visit> kDataBook = {{"the user finder", userFinder},
 const std::vector<Visit> kContractBook = {{"the assessment dialogs", assessmentDialogs},
                                           {"the order billing dialogs", orderBillingDialogs},
                                           {"the transfer dialog", transferDialog}};
-const std::vector<Visit> kReportsAndConsole = {
-    {"the report dialogs", reportDialogs}, {"the remote dialogs", remoteDialogs}, {"the FTP dialogs", ftpDialogs}};
+const std::vector<Visit> kReportsAndConsole = {{"the report dialogs", reportDialogs},
+                                               {"the remote dialogs", remoteDialogs},
+                                               {"the FTP dialogs", ftpDialogs},
+                                               {"the print dialog", printDialog}};
 
 }  // namespace dialogsweep
 
