@@ -50,7 +50,7 @@ constexpr const char* kExported = "C:\\out\\orders.csv";
 constexpr const char* kFtpLog = "C:\\ftp\\sweep.flg";
 
 // What the dialogs list beyond the sweep's district: a certificate of
-// Smith's and an order of his this week, a reading of North Gate not yet
+// Smith's with an inventory, an order of his this week, a transfer of his, a reading of North Gate not yet
 // disbursed, East Gate's meter reset, a gate without readings, and a remote
 // definition exported once, and an FTP log of thirty records.
 void addDialogRows() {
@@ -59,26 +59,32 @@ void addDialogRows() {
     const LONG smith = std::stol(hosttest::firstCell("select min(userID) from users where nameL = 'Smith'"));
     const LONG holding = std::stol(hosttest::firstCell(
         ("select min(watertypeuserID) from WaterTypeUser where userID = " + std::to_string(smith)).c_str()));
-    d.certificate({.holding = holding,
-                   .to = smith,
-                   .fromDate = "2025-04-01 00:00:00",
-                   .toDate = "2025-04-01 00:00:00",
-                   .type = 1,
-                   .source = 1,
-                   .category = 1,
-                   .name = "S-100",
-                   .kind = "Primary",
-                   .shares = 10,
-                   .value = 500,
-                   .active = 1,
-                   .splitFrom = -1,
-                   .combineTo = -1});
+    const LONG jones = std::stol(hosttest::firstCell("select min(userID) from users where nameL = 'Jones'"));
+    d.transfer(holding,
+               std::stol(hosttest::firstCell(
+                   ("select min(watertypeuserID) from WaterTypeUser where userID = " + std::to_string(jones)).c_str())),
+               1.0);
+    const LONG certificate = d.certificate({.holding = holding,
+                                            .to = smith,
+                                            .fromDate = "2025-04-01 00:00:00",
+                                            .toDate = "2025-04-01 00:00:00",
+                                            .type = 1,
+                                            .source = 1,
+                                            .category = 1,
+                                            .name = "S-100",
+                                            .kind = "Primary",
+                                            .shares = 10,
+                                            .value = 500,
+                                            .active = 1,
+                                            .splitFrom = -1,
+                                            .combineTo = -1});
     d.reading(1, {.reading = 900,
                   .volume = 120,
                   .start = "2026-04-01 00:00:00",
                   .end = "2026-04-30 00:00:00",
                   .flags = 0,
                   .updated = "2026-05-01 08:00:00"});
+    d.certificateInventory({.certificate = certificate, .holding = holding, .valid = 1});
     d.gate("South Gate");
     d.reading(d.gate("East Gate"), {.reading = 0,
                                     .volume = 0,
@@ -234,6 +240,8 @@ void certificateDialogs(Sweep& s) {
     const HWND inventories = shownWindow("Inventory Management");
     s.parts(inventories, "Inventory Management");
     if (!inventories) return;
+    host.clickRow(GetDlgItem(inventories, 1641), 0);
+    s.parts(inventories, "Inventory Management, an inventory chosen");
     if (!s.readOnly) {
         // The holdings to attach: the read-only desk has no Import.
         s.modal(
@@ -266,6 +274,10 @@ void meterDialogs(Sweep& s) {
     host.lookUp(host.control(1320), "So", "South Gate");
     host.retype(host.control(1322), "500");
     host.screen.click(host.control(1324));  // Add Reading: the box asking gets its OK (unattended)
+    const HWND vitals = shownWindow("Set Meter Vitals");
+    s.parts(vitals, "Set Meter Vitals, the starting reading open");
+    if (!vitals) return;
+    host.screen.click(GetDlgItem(vitals, 1043));  // Edit Start Meter Reading: its field greyed
     s.partsThenClose("Set Meter Vitals", IDCANCEL);
 }
 
@@ -320,6 +332,14 @@ void reportDialogs(Sweep& s) {
         });
     host.clickTab("Assessments/Billing");
     host.screen.click(host.control(1192));  // Billing Print, no holder chosen
+    const HWND print = shownWindow("Billing Print");
+    s.parts(print, "Billing Print, no holder chosen");
+    if (!print) return;
+    host.screen.type(GetDlgItem(print, 1020), "Smith");
+    host.screen.click(GetDlgItem(print, 1195));  // Find User(s)
+    ASSERT_FALSE(host.screen.items(GetDlgItem(print, 1020)).isEmpty());
+    s.parts(print, "Billing Print, holders found");
+    host.pick(GetDlgItem(print, 1020), "Smith, Ann B");
     s.partsThenClose("Billing Print", 1205);
 }
 
