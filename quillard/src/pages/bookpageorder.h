@@ -67,7 +67,6 @@ public:
     BOOL bookpagePreTranslateMessage(MSG* msg) override;
     LONG bookpageSetFont(HWND control) override;
     void MouseRButtonDown(UINT hitTest, CPoint point) override;
-    bool rightClickOnList(POINT point) const;
     using bookpage::bookpageSetFont;
 
     HWND window() const { return m_hDlg; }
@@ -177,6 +176,8 @@ public:
     kestraneCDatabase* database() const { return db(); }
 
 private:
+    // A right click at this point of the screen is the order list's own.
+    bool rightClickOnList(POINT point) const;
     // What the dialog procedure keeps: the choices and the order in hand.
     struct InHand {
         LONG user = -1, order = -1, holding = -1, sourceType = -1, lease = -1, category = -1, inventory = -1;
