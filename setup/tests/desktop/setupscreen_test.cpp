@@ -2,8 +2,11 @@
 // dialog as Qt shows them, and a save made with the mouse and keys.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
@@ -127,8 +130,9 @@ TEST(SetupOnScreen, TheLockKeysLightTheStatusBar) {
     screen.settle();
 }
 
-// Every part of every control of the setup guide, the settings and the About
-// box, as shown and greyed whole: the program lives and nothing is saved.
+// Every part of every control of the setup guide, the settings, the About
+// box and the data source dialog, as shown and greyed whole: the program
+// lives and nothing is saved.
 TEST(EveryPartOfTheSetupDialogsApart, NoClickActsOrSavesASetting) {
     desktoptest::Screen screen;
     setup::CMainFrame* frame = startSetup(screen);
@@ -177,10 +181,46 @@ TEST(EveryPartOfTheSetupDialogsApart, NoClickActsOrSavesASetting) {
             }
     }
     EXPECT_TRUE(about);
+    EXPECT_EQ(screen.desktop().questionsAsked(), asked) << "a click raised a message box";
+
+    // The data sources to connect to, asked for by Set Database with "Connect
+    // Request" ticked; its Cancel is told as a connection that failed.
+    bool sources = false;
+    desktoptest::lookUntil("the data source dialog", [&] {
+        const HWND chooser = shownWindow("Connection String Request");
+        if (!chooser || !desktoptest::canBeClicked(screen.desktop().widget(chooser))) return false;
+        clicked += desktoptest::clickEveryPartGreyedAndNot(screen, chooser, chooser);
+        ++dialogs;
+        sources = true;
+        screen.click(GetDlgItem(chooser, IDCANCEL));
+        return true;
+    });
+    screen.click(GetDlgItem(settings, setup::ctl::ConnectRequest));
+    QStringList told;  // each box's title, answered with its OK
+    {
+        desktoptest::Look answering(
+            "the look answering each box",
+            [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible() || box->property("answered").toBool()) return false;
+                QAbstractButton* ok = nullptr;
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text().remove(u'&') == "OK") ok = b;
+                if (!desktoptest::canBeClicked(ok)) return false;
+                box->setProperty("answered", true);
+                told << box->windowTitle();
+                QTest::mouseClick(ok, Qt::LeftButton);
+                return false;
+            },
+            desktoptest::kUntilEnded);
+        screen.click(GetDlgItem(settings, setup::ctl::SetDatabase));
+    }
+    EXPECT_TRUE(sources);
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.first(), "New Connection Failed.");
 
     std::printf("clicked %d parts of %d controls in %d dialogs\n", clicked.parts, clicked.controls, dialogs);
     EXPECT_GT(clicked.controls, 20);
-    EXPECT_EQ(screen.desktop().questionsAsked(), asked) << "a click raised a message box";
     EXPECT_TRUE(IsWindow(main));
     EXPECT_TRUE(profileFiles() == before) << "a setting was saved";
     DestroyWindow(main);
