@@ -105,3 +105,57 @@ TEST(OrderPageOnScreen, TheWindowComesUpBeforeTheWeeksOrdersAreListed) {
     ASSERT_EQ(lines.size(), 1);
     EXPECT_NE(lines[0].indexOf("Smith, Ann"), -1) << lines[0].toStdString();
 }
+
+// A right click on the order list opens the list of every order shown (the
+// UoM Order List); one where a window lies over the list, or on the list
+// while the page is greyed, is not the list's and opens nothing.
+TEST(OrderPageOnScreen, OnlyARightClickOnTheOrderListItselfOpensTheListOfOrders) {
+    HostOnScreen host;
+    {
+        const auto db = hosttest::programDatabase();
+        quillardtest::District d(db, quillardtest::District::kEmpty);
+        d.order(hosttest::addSmith(d), 1.0, "2026-01-07 06:00:00", "2026-01-07 18:00:00");
+    }
+    host.clickTab("Order");
+    host.lookUp(host.control(1020), "Smith", "Smith, Ann");
+    const HWND list = host.control(1081);
+    ASSERT_EQ(host.screen.items(list).size(), 1);
+    RECT place{};
+    GetClientRect(list, &place);
+    const QPoint middle = host.screen.desktop().screenPoint(list, POINT{place.right / 2, place.bottom / 2});
+    // A right click at the list's middle, on whatever lies there.
+    const auto rightClick = [&] {
+        QWidget* hit = desktoptest::shownAt(middle);
+        ASSERT_NE(hit, nullptr);
+        host.screen.clickAt(hit, hit->mapFromGlobal(middle), true);
+    };
+    const auto orderListShown = [] { return hosttest::shownWindow("UoM Order List") != nullptr; };
+
+    rightClick();
+    ASSERT_TRUE(orderListShown());
+    host.screen.click(GetDlgItem(hosttest::shownWindow("UoM Order List"), IDCANCEL));  // Done
+    ASSERT_FALSE(orderListShown());
+
+    {
+        SCOPED_TRACE("a dialog over the list");
+        host.screen.click(host.control(1269));  // Schedule(s)
+        const HWND schedule = hosttest::shownWindow("Schedule Management");
+        ASSERT_NE(schedule, nullptr);
+        GetWindowRect(list, &place);
+        SetWindowPos(schedule, nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        host.screen.settle();
+        QWidget* over = desktoptest::shownAt(middle);
+        ASSERT_TRUE(over && over->window() == host.screen.widget(schedule)) << "the dialog does not lie over the list";
+        rightClick();
+        EXPECT_FALSE(orderListShown());
+        host.screen.click(GetDlgItem(schedule, 1205));  // Done
+    }
+    {
+        SCOPED_TRACE("the page greyed");
+        EnableWindow(host.bookOnView(), FALSE);
+        host.screen.settle();
+        rightClick();
+        EXPECT_FALSE(orderListShown());
+        EnableWindow(host.bookOnView(), TRUE);
+    }
+}

@@ -10,11 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <set>
 #include <string>
 
-#include "desktoptest/hands.h"
 #include "desktoptest/parts.h"
 #include "support/hostscreen.h"
 #include "support/sweep.h"
@@ -23,11 +21,6 @@
 using hosttest::HostOnScreen;
 
 namespace {
-
-std::string fileBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // North Gate's reading of 120 already disbursed into an order, and holders
 // enough on the gate for the dialog's lists to scroll both ways.
@@ -61,29 +54,13 @@ int greyedListsUnder(HWND parent) {
     return greyed;
 }
 
-// Every part of every control of the window shown, then of the same with
-// `greyedWhole` disabled: what the greyed controls show stays as it was.
-desktoptest::Clicked everyPartOf(HostOnScreen& host, HWND window, HWND greyedWhole) {
-    auto& screen = host.screen;
-    desktoptest::Clicked clicked = desktoptest::clickEveryPart(screen, window);
-    const std::string before = desktoptest::fieldsOf(screen, greyedWhole);
-    EnableWindow(greyedWhole, FALSE);
-    screen.settle();
-    clicked += desktoptest::clickEveryPart(screen, window);
-    EXPECT_EQ(desktoptest::fieldsOf(screen, greyedWhole), before);
-    EnableWindow(greyedWhole, TRUE);
-    screen.settle();
-    EXPECT_EQ(desktoptest::fieldsOf(screen, greyedWhole), before) << "what was clicked greyed came after";
-    return clicked;
-}
-
 void sweepEveryPart(const std::vector<std::string>& args) {
     hosttest::makeSweepDistrict();
     addDisbursedReading();
     const std::string file = plat::paths::toLinux(host::kDefaultDatabase);
     const auto rowsBefore = testsupport::everyRow(hosttest::programDatabase());
     plat::db::Pool::closeIdle(host::kDefaultConnect);
-    const std::string bytesBefore = fileBytes(file);
+    const std::string bytesBefore = hosttest::fileBytes(file);
     desktoptest::Clicked clicked;
     {
         HostOnScreen host(host::libraryBooks(), args);
@@ -100,20 +77,24 @@ void sweepEveryPart(const std::vector<std::string>& args) {
         host.screen.settle();
         EXPECT_EQ(IsDlgButtonChecked(dialog, 1356), BST_CHECKED);  // Show Existing Orders
         EXPECT_GE(greyedListsUnder(dialog), 2);                    // its lists of holders and inventories
-        clicked += everyPartOf(host, dialog, dialog);
+        clicked += desktoptest::clickEveryPartGreyedAndNot(host.screen, dialog, dialog);
         EXPECT_TRUE(IsWindow(dialog));
         EXPECT_EQ(host.screen.desktop().questionsAsked(), asked);
         host.screen.click(GetDlgItem(dialog, 1));  // Done
 
         // Then every page of every book.
-        hosttest::eachPage(host, [&](const QString&) { clicked += everyPartOf(host, host.window, host.bookOnView()); });
+        hosttest::eachPage(host, [&](const QString&) {
+            const std::multiset<std::string> windows = hosttest::shownWindows();
+            clicked += desktoptest::clickEveryPartGreyedAndNot(host.screen, host.window, host.bookOnView());
+            EXPECT_EQ(hosttest::shownWindows(), windows) << "a click opened (or closed) a window";
+        });
     }
     std::printf("clicked %d parts of %d controls\n", clicked.parts, clicked.controls);
     EXPECT_GT(clicked.controls, 100);
     plat::db::setReadOnly(false);
     EXPECT_EQ(testsupport::everyRow(hosttest::programDatabase()), rowsBefore);
     plat::db::Pool::closeAllIdle();
-    EXPECT_TRUE(fileBytes(file) == bytesBefore) << "the database file changed";
+    EXPECT_TRUE(hosttest::fileBytes(file) == bytesBefore) << "the database file changed";
 }
 
 }  // namespace

@@ -433,12 +433,24 @@ void bookpageOrder::uomOrderListClose() {
     delete grid;
 }
 
+// The hook hears every right click of the program: one is the list's only
+// when the list itself lies under it (not a window over it) and takes the
+// mouse (it, the page and its window enabled).
+bool bookpageOrder::rightClickOnList(POINT point) const {
+    const HWND list = m_hDlg ? GetDlgItem(m_hDlg, kList) : nullptr;
+    const HWND under = list ? WindowFromPoint(point) : nullptr;
+    if (!under || (under != list && !IsChild(list, under))) return false;
+    for (HWND h = list; h; h = GetParent(h))
+        if (!IsWindowEnabled(h)) return false;
+    return true;
+}
+
 void bookpageOrder::MouseRButtonDown(UINT hitTest, CPoint point) {
     setCursor(IDC_WAIT);
     RECT list{}, page{};
     if (!m_bRightClickBusy && m_hDlg && GetWindowRect(GetDlgItem(m_hDlg, kList), &list) &&
         GetWindowRect(m_hDlg, &page) && point.x >= list.left && point.x <= list.right && point.y >= list.top &&
-        point.y <= list.bottom) {
+        point.y <= list.bottom && rightClickOnList(point)) {
         brastow::BusyMark busy(m_bRightClickBusy);
         if (!m_pUoMOrderList) {
             RECT area{page.left, list.bottom, page.right, page.bottom};

@@ -176,6 +176,8 @@ public:
     kestraneCDatabase* database() const { return db(); }
 
 private:
+    // A right click at this point of the screen is the order list's own.
+    bool rightClickOnList(POINT point) const;
     // What the dialog procedure keeps: the choices and the order in hand.
     struct InHand {
         LONG user = -1, order = -1, holding = -1, sourceType = -1, lease = -1, category = -1, inventory = -1;

@@ -2,10 +2,24 @@
 // dialog as Qt shows them, and a save made with the mouse and keys.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
 #include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
 
 #include "brastow/brastowapp.h"
+#include "desktoptest/look.h"
+#include "desktoptest/parts.h"
 #include "desktoptest/screen.h"
 #include "platform/paths.h"
 #include "setup/setup.h"
@@ -18,6 +32,29 @@ setup::CMainFrame* startSetup(desktoptest::Screen& screen) {
     setup::CMainFrame* frame = setup::start("/opt/kestrane/bin/Fendlow40");
     screen.settle();
     return frame;
+}
+
+// Each file of the profile's folder (the settings, the registry) with its bytes.
+std::map<std::string, std::string> profileFiles() {
+    std::map<std::string, std::string> files;
+    const char* folder = std::getenv("XDG_CONFIG_HOME");
+    if (!folder || !std::filesystem::exists(folder)) return files;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!f.is_regular_file()) continue;
+        std::ifstream in(f.path(), std::ios::binary);
+        files[f.path().string()] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    return files;
+}
+
+// The shown top-level window of this caption, or null.
+HWND shownWindow(const char* caption) {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        char text[128] = {};
+        GetWindowText(w, text, sizeof text);
+        if (IsWindowVisible(w) && std::string(text) == caption) return w;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -89,6 +126,103 @@ TEST(SetupOnScreen, TheLockKeysLightTheStatusBar) {
         EXPECT_EQ(pane(setup::kPaneScrl), p.scroll);
     }
     EXPECT_EQ(screen.text(company), "Ka");
+    DestroyWindow(main);
+    screen.settle();
+}
+
+// Every part of every control of the setup guide, the settings, the About
+// box and the data source dialog, as shown and greyed whole: the program
+// lives and nothing is saved.
+TEST(EveryPartOfTheSetupDialogsApart, NoClickActsOrSavesASetting) {
+    desktoptest::Screen screen;
+    setup::CMainFrame* frame = startSetup(screen);
+    ASSERT_NE(frame, nullptr);
+    const HWND main = frame->m_hWnd;  // a closed frame has deleted itself
+    const auto before = profileFiles();
+    const int asked = screen.desktop().questionsAsked();
+    desktoptest::Clicked clicked;
+    int dialogs = 0;
+
+    ASSERT_NE(frame->m_pQuickHelp, nullptr);
+    const HWND guide = frame->m_pQuickHelp->m_hWnd;
+    ASSERT_TRUE(screen.shown(guide));
+    clicked += desktoptest::clickEveryPartGreyedAndNot(screen, guide, guide);
+    ++dialogs;
+    screen.click(GetDlgItem(guide, setup::guide::Close));
+
+    const HWND settings = frame->m_hDlgSettings;
+    ASSERT_TRUE(screen.shown(settings));
+    clicked += desktoptest::clickEveryPartGreyedAndNot(screen, main, settings);
+    ++dialogs;
+
+    bool about = false;
+    desktoptest::lookUntil("the About box", [&] {
+        const HWND box = shownWindow("About Vantorel");
+        if (!box || !desktoptest::canBeClicked(screen.desktop().widget(box))) return false;
+        clicked += desktoptest::clickEveryPartGreyedAndNot(screen, box, box);
+        ++dialogs;
+        about = true;
+        screen.click(GetDlgItem(box, IDOK));
+        return true;
+    });
+    auto* bar = screen.widget(main)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    for (QAction* top : bar->actions()) {
+        if (top->text().remove(u'&') != "Help") continue;
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
+        screen.settle();
+        QMenu* menu = top->menu();
+        ASSERT_TRUE(menu && menu->isVisible());
+        for (QAction* item : menu->actions())
+            if (item->text().remove(u'&').startsWith("About")) {
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+                screen.settle();
+                break;
+            }
+    }
+    EXPECT_TRUE(about);
+    EXPECT_EQ(screen.desktop().questionsAsked(), asked) << "a click raised a message box";
+
+    // The data sources to connect to, asked for by Set Database with "Connect
+    // Request" ticked; its Cancel is told as a connection that failed.
+    bool sources = false;
+    desktoptest::lookUntil("the data source dialog", [&] {
+        const HWND chooser = shownWindow("Connection String Request");
+        if (!chooser || !desktoptest::canBeClicked(screen.desktop().widget(chooser))) return false;
+        clicked += desktoptest::clickEveryPartGreyedAndNot(screen, chooser, chooser);
+        ++dialogs;
+        sources = true;
+        screen.click(GetDlgItem(chooser, IDCANCEL));
+        return true;
+    });
+    screen.click(GetDlgItem(settings, setup::ctl::ConnectRequest));
+    QStringList told;  // each box's title, answered with its OK
+    {
+        desktoptest::Look answering(
+            "the look answering each box",
+            [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible() || box->property("answered").toBool()) return false;
+                QAbstractButton* ok = nullptr;
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text().remove(u'&') == "OK") ok = b;
+                if (!desktoptest::canBeClicked(ok)) return false;
+                box->setProperty("answered", true);
+                told << box->windowTitle();
+                QTest::mouseClick(ok, Qt::LeftButton);
+                return false;
+            },
+            desktoptest::kUntilEnded);
+        screen.click(GetDlgItem(settings, setup::ctl::SetDatabase));
+    }
+    EXPECT_TRUE(sources);
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.first(), "New Connection Failed.");
+
+    std::printf("clicked %d parts of %d controls in %d dialogs\n", clicked.parts, clicked.controls, dialogs);
+    EXPECT_GT(clicked.controls, 20);
+    EXPECT_TRUE(IsWindow(main));
+    EXPECT_TRUE(profileFiles() == before) << "a setting was saved";
     DestroyWindow(main);
     screen.settle();
 }

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "hostscreen.h"
@@ -58,6 +61,20 @@ inline void makeSweepDistrict() {
     const LONG orderBill = d.orderBill(smith, d.rate(1, 1), 30, 20, 10);
     d.billHistory(orderBill);
     plat::db::Pool::closeIdle(host::kDefaultConnect);  // the file whole, its WAL folded back
+}
+
+// The captions of the shown top-level windows.
+inline std::multiset<std::string> shownWindows() {
+    std::multiset<std::string> shown;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (IsWindowVisible(w)) shown.insert(windowText(w));
+    return shown;
+}
+
+// A file's bytes, as they are on the disk now.
+inline std::string fileBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace hosttest

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "desktoptest/hands.h"
 #include "desktoptest/look.h"
 
 namespace desktoptest {
@@ -127,7 +128,58 @@ void closePopups(Screen& screen) {
     }
 }
 
+// Each part of `parts` of `w` (every one, or Qt's own only) clicked where
+// the window system finds `w` or a widget inside it, a popup it opens
+// closed: the number clicked.
+int clickParts(Screen& screen, QWidget* w, const std::vector<Part>& parts, bool every) {
+    int clicked = 0;
+    for (const Part& part : parts) {
+        if (!every && !part.qtOwn) continue;
+        QWidget* hit = shownAt(part.global);
+        if (!hit || (hit != w && !w->isAncestorOf(hit))) continue;  // another window lies there
+        SCOPED_TRACE(std::string(w->metaObject()->className()) + ", " + part.name);
+        {
+            Look closing(
+                "a popup a press opened",
+                [] {
+                    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+                    return false;
+                },
+                kUntilEnded);
+            screen.clickAt(hit, hit->mapFromGlobal(part.global));
+        }
+        closePopups(screen);
+        ++clicked;
+    }
+    return clicked;
+}
+
 }  // namespace
+
+Clicked clickEveryPartOfQtDialog(Screen& screen, QWidget* dialog) {
+    Clicked clicked;
+    for (bool grey : {false, true}) {
+        dialog->setEnabled(!grey);
+        screen.settle();
+        QList<QPointer<QWidget>> widgets;
+        for (QWidget* w : dialog->findChildren<QWidget*>())
+            if (w->isVisible() && !w->isWindow() && w->width() > 0 && w->height() > 0) widgets << w;
+        for (const QPointer<QWidget>& w : widgets) {
+            if (!w || !w->isVisible() || !dialog->isVisible()) continue;
+            std::vector<Part> parts;
+            const int width = w->width(), height = w->height();
+            parts.push_back({"middle", w->mapToGlobal(QPoint(width / 2, height / 2)), false});
+            widgetParts(w, w, &parts);  // a button's own parts are none: it is never pressed live
+            if (const int n = clickParts(screen, w, parts, grey)) {
+                ++clicked.controls;
+                clicked.parts += n;
+            }
+        }
+    }
+    dialog->setEnabled(true);
+    screen.settle();
+    return clicked;
+}
 
 bool greyed(HWND control) {
     for (HWND h = control; h && (GetWindowLong(h, GWL_STYLE) & WS_CHILD); h = GetParent(h))
@@ -191,6 +243,19 @@ Clicked clickEveryPart(Screen& screen, HWND parent, bool all) {
         if (parts > 0) ++clicked.controls;
         clicked.parts += parts;
     }
+    return clicked;
+}
+
+Clicked clickEveryPartGreyedAndNot(Screen& screen, HWND window, HWND greyedWhole) {
+    Clicked clicked = clickEveryPart(screen, window);
+    const std::string before = fieldsOf(screen, greyedWhole);
+    EnableWindow(greyedWhole, FALSE);
+    screen.settle();
+    clicked += clickEveryPart(screen, window);
+    EXPECT_EQ(fieldsOf(screen, greyedWhole), before);
+    EnableWindow(greyedWhole, TRUE);
+    screen.settle();
+    EXPECT_EQ(fieldsOf(screen, greyedWhole), before) << "what was clicked greyed came after";
     return clicked;
 }
 

@@ -8,6 +8,7 @@
 //   EXPECT_GT(clicked.parts, 0);
 #pragma once
 #include <QPoint>
+#include <QWidget>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,18 @@ struct Clicked {
 // a click opened (a combo box's list, a picker's calendar) is closed with
 // Escape.
 Clicked clickEveryPart(Screen& screen, HWND parent, bool all = false);
+
+// clickEveryPart on `window` as it is shown, then again with `greyedWhole`
+// (the window, or the part of it a run or a page greys) disabled, and
+// enabled again after: what the greyed controls show must stay as it was,
+// through the clicks and after them (the test fails otherwise).
+Clicked clickEveryPartGreyedAndNot(Screen& screen, HWND window, HWND greyedWhole);
+
+// A dialog of Qt's own (a file or print dialog) has each part of its widgets
+// clicked as clickEveryPart does: only Qt's own parts (scroll bars, headers,
+// combo boxes' arrows; never a button) while it is shown enabled, then every
+// part of every widget with the dialog disabled, and enabled again after.
+Clicked clickEveryPartOfQtDialog(Screen& screen, QWidget* dialog);
 
 // The window or one it lies in (below its top-level window) is disabled.
 bool greyed(HWND control);
