@@ -248,7 +248,7 @@ void bookpageReference::add(HWND dialog) {
     }
     // Closing drops a row that was not stored.
     close();
-    const bool kept = listStored(dialog, added, -1);
+    const bool kept = listStored(dialog, added, kNotListed);
     stored.end();
     changeAfterStore(kept);
 }
@@ -345,7 +345,7 @@ bool bookpageReference::listStored(HWND dialog, LONG id, LRESULT at) {
         return false;
     }
     HWND list = GetDlgItem(dialog, m_table.list);
-    if (id > 0) {
+    if (id > 0 && at != kNotListed) {
         // Where the entry stood; else looked for (a list changed meanwhile).
         if (at < 0 || listDataAt(list, at) != id) {
             at = -1;

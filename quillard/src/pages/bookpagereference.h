@@ -259,9 +259,10 @@ private:
     void forgetRecord();
     // After a store: the list's entry of the row of `id` taken out, read again
     // and placed where a fill places it (`at`: where it stood before the
-    // press, or -1), the list left as a fill leaves it; with no entries in the
-    // table, or when the row cannot be read, the list filled again. True when
-    // the list was kept.
+    // press, -1 when not known, kNotListed for a row just added), the list
+    // left as a fill leaves it; with no entries in the table, or when the row
+    // cannot be read, the list filled again. True when the list was kept.
+    static constexpr LRESULT kNotListed = -2;
     bool listStored(HWND dialog, LONG id, LRESULT at);
     // The page changed anew after a store, its list filled again unless kept.
     void changeAfterStore(bool listKept);
