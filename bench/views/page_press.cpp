@@ -14,6 +14,9 @@
 //     its Save of that gate, chosen in its list, unchanged;
 //   bench_page_press <database> gate-delete
 //     its Delete of the first gate an Add of this bench made ("Bench ...");
+//   bench_page_press <database> user-add
+//     the User page's Add of a holder (names, address, the first state and
+//     its first city);
 //   bench_page_press --sql certificates-full
 //     the full list's rows with the names it shows, by one select, for the
 //     pair against the sqlite3 shell or psql.
@@ -39,6 +42,7 @@
 #include "platform/dbconnection.h"
 #include "platform/ui.h"
 #include "printfigures.h"
+#include "quillard/kestranecdatabase.h"
 #include "quillard/kestranelistusers.h"
 #include "quillard/quillardbook.h"
 #include "runningwatch.h"
@@ -52,6 +56,8 @@ constexpr int kFind = 1394, kFindButton = 1395, kCertificates = 1641;
 constexpr int kMeter = 1320, kReading = 1322, kAddReading = 1324, kReadings = 1641;
 // The Gates/Meters page: the gate's name, its list; the reference pages' Add.
 constexpr int kGateName = 1149, kGates = 1150, kAdd = 1024, kSave = 1029, kDelete = 1028;
+// The User page: first and last name, address, state and city.
+constexpr int kFirst = 1000, kLast = 1002, kAddress = 1004, kState = 1010, kCity = 1009;
 
 // The full Certificate list's rows as one select: what the page shows,
 // names joined, in its order.
@@ -117,10 +123,27 @@ bool chooseMeter(HWND combo, const std::string& gate) {
     return true;
 }
 
+// The district's holders, for the User page, which lists none.
+long usersCount(host::MainFrame* frame) {
+    auto* hosted = dynamic_cast<host::BookOf<quillardbook>*>(frame->current());
+    kestraneCDatabase* data = hosted ? hosted->book()->m_pDatabase : nullptr;
+    return data ? static_cast<long>(data->GetTableID("select count(*) from users")) : 0;
+}
+
+// Chooses the first entry of a combo box of the page, as a pick from its list does.
+bool chooseFirst(HWND page, int id) {
+    HWND combo = GetDlgItem(page, id);
+    if (!combo || SendMessage(combo, CB_GETCOUNT, 0, 0) < 1) return false;
+    SendMessage(combo, CB_SETCURSEL, 0, 0);
+    SendMessage(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    pump();
+    return true;
+}
+
 int usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s <database file or connect string> certificates-full | certificates-find <last name> | "
-                 "meter-add <gate> | gate-add | gate-save <gate> | gate-delete\n"
+                 "meter-add <gate> | gate-add | gate-save <gate> | gate-delete | user-add\n"
                  "       %s --sql certificates-full\n",
                  self, self);
     return 2;
@@ -137,12 +160,14 @@ int main(int argc, char** argv) {
     const std::string kind = argv[2];
     const bool withArgument = kind == "certificates-find" || kind == "meter-add" || kind == "gate-save";
     if ((withArgument && argc != 4) || (!withArgument && argc != 3) ||
-        (kind != "certificates-full" && kind != "gate-add" && kind != "gate-delete" && !withArgument))
+        (kind != "certificates-full" && kind != "gate-add" && kind != "gate-delete" && kind != "user-add" &&
+         !withArgument))
         return usage(argv[0]);
     plat::desktop::Desktop desktop(argc, argv);
     host::MainFrame* frame = benchviews::startOnBook(desktop, argv[1], "&Data");
-    const bool certificates = kind.rfind("certificates", 0) == 0, meter = kind == "meter-add";
-    const char* caption = certificates ? "Certificates" : meter ? "Meter" : "Gates/Meters";
+    const bool certificates = kind.rfind("certificates", 0) == 0, meter = kind == "meter-add",
+               user = kind == "user-add";
+    const char* caption = certificates ? "Certificates" : meter ? "Meter" : user ? "User" : "Gates/Meters";
     if (!frame || !pageTab(desktop, frame, caption)) {
         std::fprintf(stderr, "the book or its %s page did not open\n", caption);
         return 1;
@@ -166,6 +191,15 @@ int main(int argc, char** argv) {
         if (page) SetDlgItemText(page, kReading, std::to_string(tenths).c_str());
         press = page ? GetDlgItem(page, kAddReading) : nullptr;
         list = page ? GetDlgItem(page, kReadings) : nullptr;
+    } else if (user) {
+        HWND last = benchviews::childWithId(frame->m_hWnd, kLast);
+        page = last ? GetParent(last) : nullptr;
+        if (page && chooseFirst(page, kState) && chooseFirst(page, kCity)) {
+            SetDlgItemText(page, kLast, ("Bench " + std::to_string(std::time(nullptr))).c_str());
+            SetDlgItemText(page, kFirst, "Pat");
+            SetDlgItemText(page, kAddress, "1 Canal Road");
+            press = GetDlgItem(page, kAdd);
+        }
     } else {
         HWND name = benchviews::childWithId(frame->m_hWnd, kGateName);
         page = name ? GetParent(name) : nullptr;
@@ -202,6 +236,7 @@ int main(int argc, char** argv) {
     plat::sleeps::setRecording(false);
     if (lasted - watch.last > watch.longest) watch.longest = lasted - watch.last;
     const long rows = list   ? static_cast<long>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0))
+                      : user ? usersCount(frame)
                       : page ? static_cast<long>(SendDlgItemMessage(page, kGates, LB_GETCOUNT, 0, 0))
                              : 0;
     std::fprintf(stderr,

@@ -69,6 +69,17 @@ inline LRESULT itemDataAt(HWND combo, LRESULT index) {
 inline LRESULT listDataAt(HWND list, LRESULT index) {
     return SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
 }
+// The text of the item at `index` of a list box, whole; empty for an index
+// the box does not hold.
+inline CString listTextAt(HWND list, LRESULT index) {
+    CString text;
+    const LRESULT length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length <= 0) return text;
+    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(index),
+                reinterpret_cast<LPARAM>(text.GetBufferSetLength(static_cast<int>(length))));
+    text.ReleaseBuffer();
+    return text;
+}
 
 // A record an item carries as its item data: the item at `index` of a combo
 // box (itemRecord) or list box (listRecord), or the chosen one

@@ -265,6 +265,15 @@ public:
     void bookpageShowCityFind(HWND dialog, UINT id, const char* sql);
     void bookpageShowWaterSourceFind(HWND dialog, UINT id, const char* sql);
     void bookpageShowWaterShareCategoryFind(HWND dialog, UINT id, const char* sql, int clear);
+    // The find lists whose entry a row's key can read alone (bookpageFindEntry).
+    enum class FindList { WaterGate, State, WaterSource, WaterShareCategory };
+    // The text the find list's fill gives the row of this key (the states'
+    // with their abbreviations), read alone: S_OK, S_FALSE when the row is
+    // not there, E_FAIL when the select did not run.
+    LONG bookpageFindEntry(FindList list, LONG id, CString* text);
+    // The key of the row the member set of the list's table stands on (an
+    // Add's row once stored: the insert leaves its key); -1 when it is closed.
+    LONG bookpageFindMemberKey(FindList list) const;
     // "source  type[ suffix]", each entry carrying a _WaterSourceTypeListItem
     // {-1, source type, watersharecategoryID}.
     void bookpageShowWaterSourceTypeFind(HWND dialog, UINT id, const char* sql, int clear, CString* suffix,

@@ -4,6 +4,8 @@
 #include <memory_resource>
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "brastow/booklistsql.h"
 #include "certificates.h"
@@ -17,6 +19,7 @@
 using namespace quillard::certificates;
 using quillard::detail::Cells;
 using quillard::detail::queryRows;
+using quillard::rows::eachQueryRow;
 using quillard::transfers::number;
 
 void quillard::certificates::putRow(bookListSQL& list, LONG index, LONG key, const std::vector<CString>& columns) {
@@ -83,8 +86,7 @@ void fillCombo(kestraneCDatabase& d, HWND combo, const CString& sql, bool none) 
 }  // namespace
 
 // One select reads every row with its names, read whole before the list is
-// touched; each certificate is listed once (where its first holder that
-// matches puts it), its key kept in a set, so the fill grows with its rows.
+// touched, so the fill grows with its rows.
 LONG kestraneCDatabase::wcShowFind(CString search, bookListSQL* list) {
     if (!list || m_strConnect.IsEmpty()) return 0;
     CString sql =
@@ -110,28 +112,24 @@ LONG kestraneCDatabase::wcShowFind(CString search, bookListSQL* list) {
             sql += CString("where ( ( " + byParts + " ) or " + quillard::detail::shownNameStarts(text, "b.") + " ) ");
     }
     sql += "order by " KESTRANE_NAME_ORDER("b.") ", a.certificateName, a.dtTo, a.updt_dt, a.watercertificateID";
-    std::vector<Cells> rows;
-    const LONG read = queryRows(m_strConnect, sql, &rows);
-    // The last look before the list changes, a deciding one: a Cancel seen by
-    // now leaves the list as it was; a run around the fill offers none after it.
-    if (!plat::db::runBeatNow(/*deciding=*/true)) return -1;
-    list->listDeleteAllItems();
-    if (FAILED(read)) return 0;
-    // The keys' nodes come from one pool, let go of at once; each row's cells
-    // are let go of as the row is listed: the list's last row is the end of
-    // the work, with no long free of what was read after it.
+    // Each row becomes its key and the texts of its cells as it is read (no
+    // copy of the cells kept), each certificate once (where its first holder
+    // that matches puts it), its key kept in a set; the list is touched once
+    // every row is read.
+    struct Listed {
+        LONG key;
+        std::vector<CString> columns;
+    };
+    std::vector<Listed> listed;
+    // The keys' nodes come from one pool, let go of at once.
     std::pmr::monotonic_buffer_resource pool;
-    std::pmr::unordered_set<LONG> listed(&pool);
-    listed.reserve(rows.size());
-    LONG added = 0;
+    std::pmr::unordered_set<LONG> seen(&pool);
     _WaterCertificate blank;
     wcReset(&blank);
-    for (Cells& rowRead : rows) {
-        plat::db::runBeat();
-        const Cells row = std::move(rowRead);
+    const LONG read = eachQueryRow(m_strConnect, sql, [&](const Cells& row) {
         _WaterCertificate c = blank;
         c.watercertificateID = toLong(row, 0, -1);
-        if (c.watercertificateID <= 0 || !listed.insert(c.watercertificateID).second) continue;
+        if (c.watercertificateID <= 0 || !seen.insert(c.watercertificateID).second) return;
         c.certificateName = toText(row, 1, c.certificateName);
         c.certificateType = toText(row, 2, c.certificateType);
         c.active = toLong(row, 3, c.active);
@@ -145,8 +143,19 @@ LONG kestraneCDatabase::wcShowFind(CString search, bookListSQL* list) {
         n.type = toText(row, 14, "");
         n.category = toText(row, 15, "");
         n.abbreviation = toText(row, 16, "");
+        listed.push_back({c.watercertificateID, certificateColumns(*this, c, n)});
+    });
+    // The last look before the list changes, a deciding one: a Cancel seen by
+    // now leaves the list as it was; a run around the fill offers none after it.
+    if (!plat::db::runBeatNow(/*deciding=*/true)) return -1;
+    list->listDeleteAllItems();
+    if (FAILED(read)) return 0;
+    LONG added = 0;
+    for (Listed& row : listed) {
+        plat::db::runBeat();
         const LONG before = list->listItemCount();
-        putRow(*list, -1, c.watercertificateID, certificateColumns(*this, c, n));
+        // Let go of as it is listed: the last row is the end of the work.
+        putRow(*list, -1, row.key, std::exchange(row.columns, {}));
         if (list->listItemCount() > before) ++added;
     }
     return added;

@@ -20,6 +20,10 @@
 #include "quillard/kestranelistwatersharecategory.h"
 #include "quillard/kestranelistwatersource.h"
 #include "quillard/kestranelistwatertype.h"
+#include "quillard/kestranestate.h"
+#include "quillard/kestranewatergate.h"
+#include "quillard/kestranewatersharecategory.h"
+#include "quillard/kestranewatersource.h"
 
 using namespace quillard::detail;
 
@@ -34,6 +38,8 @@ template <class Set>
 CString nameOf(const Set& row) {
     return row.name;
 }
+
+CString stateWithAbbreviation(const kestraneListState& s) { return s.abbrv + "  " + s.name; }
 
 }  // namespace
 
@@ -228,7 +234,7 @@ void kestraneCDatabase::bookpageShowWaterTypeFind(HWND dialog, UINT id, const ch
 
 void kestraneCDatabase::bookpageShowStateFind(HWND dialog, UINT id, const char* sql, int abbreviations) {
     fill(m_pListState, m_pDatabase, dialog, id, sql, kFind,
-         [abbreviations](const kestraneListState& s) { return abbreviations ? s.abbrv + "  " + s.name : s.name; });
+         [abbreviations](const kestraneListState& s) { return abbreviations ? stateWithAbbreviation(s) : s.name; });
 }
 
 void kestraneCDatabase::bookpageShowCityFind(HWND dialog, UINT id, const char* sql) {
@@ -242,4 +248,33 @@ void kestraneCDatabase::bookpageShowWaterSourceFind(HWND dialog, UINT id, const 
 void kestraneCDatabase::bookpageShowWaterShareCategoryFind(HWND dialog, UINT id, const char* sql, int clear) {
     constexpr FillSpec rule{.control = Control::ListBox, .clear = Clear::AfterOpenWithFlag};
     fill(m_pListWaterShareCategory, m_pDatabase, dialog, id, sql, rule, nameOf<kestraneListWaterShareCategory>, clear);
+}
+
+LONG kestraneCDatabase::bookpageFindEntry(FindList list, LONG id, CString* text) {
+    switch (list) {
+        case FindList::WaterGate:
+            return entryOf(m_pListWaterGate, m_pDatabase, id, nameOf<kestraneListWaterGate>, text);
+        case FindList::State:
+            return entryOf(m_pListState, m_pDatabase, id, stateWithAbbreviation, text);
+        case FindList::WaterSource:
+            return entryOf(m_pListWaterSource, m_pDatabase, id, nameOf<kestraneListWaterSource>, text);
+        case FindList::WaterShareCategory:
+            return entryOf(m_pListWaterShareCategory, m_pDatabase, id, nameOf<kestraneListWaterShareCategory>, text);
+    }
+    return E_FAIL;
+}
+
+LONG kestraneCDatabase::bookpageFindMemberKey(FindList list) const {
+    const auto key = [](const auto* set) { return set && set->IsOpen() ? keyOf(*set) : -1; };
+    switch (list) {
+        case FindList::WaterGate:
+            return key(m_pWaterGate);
+        case FindList::State:
+            return key(m_pState);
+        case FindList::WaterSource:
+            return key(m_pWaterSource);
+        case FindList::WaterShareCategory:
+            return key(m_pWaterShareCategory);
+    }
+    return -1;
 }

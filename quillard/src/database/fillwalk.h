@@ -212,6 +212,24 @@ LONG fill(Set*& slot, CDatabase* db, HWND dialog, UINT id, const char* sql, cons
     return filler.finish(rows);
 }
 
+// The text `entries(row)` gives the row of this key of the set's table, read
+// alone: S_OK, S_FALSE when the row is not there, E_FAIL when the select did
+// not run.
+template <class Set, class Entries>
+LONG entryOf(Set*& slot, CDatabase* db, LONG key, Entries entries, CString* text) {
+    ListSlot<Set> set(slot, db);
+    using Table = typename Set::Table;
+    const std::string sql = std::string("select * from ") + Table::kTable + " where " + Table::kFields[0].name + " = " +
+                            std::to_string(key);
+    if (!openSnapshot(*set, sql.c_str())) return E_FAIL;
+    for (; set->GetRecordCount() > 0 && !set->IsEOF(); set->MoveNext()) {
+        if (set->IsDeleted()) continue;
+        *text = entries(std::as_const(*set));
+        return S_OK;
+    }
+    return S_FALSE;
+}
+
 // The same walk over the rows of a select run on a query connection of its
 // own (the connect string in use): `entries(cells, filler)` per row. Nothing
 // happens without a connect string or when the select fails.

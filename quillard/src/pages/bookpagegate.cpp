@@ -23,6 +23,7 @@ const ReferencePageTable kGates{
     .deleteOpenFailed = {"Unable to Delete Water Gate.", "Delete Water Gate"},
     .deleteFailed = {"Unable to Delete Water Gate.", "Delete Water Gate"},
     .bookShown = BookShown::Refilled,
+    .entries = kestraneCDatabase::FindList::WaterGate,
 };
 
 }  // namespace

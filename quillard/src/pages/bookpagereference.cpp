@@ -9,6 +9,7 @@
 #include "brastow/pagecontrols.h"
 #include "brastow/runprogress.h"
 #include "platform/clock.h"
+#include "platform/cstring.h"
 #include "platform/diaglog.h"
 #include "platform/recordset.h"
 #include "quillard/quillard.h"
@@ -17,6 +18,8 @@
 using brastow::controls::chosenListData;
 using brastow::controls::fieldText;
 using brastow::controls::listData;
+using brastow::controls::listDataAt;
+using brastow::controls::listTextAt;
 
 namespace {
 
@@ -83,7 +86,7 @@ LONG bookpageReference::bookpageChange() {
     setCursor(IDC_WAIT);
     if (m_hDlg) {
         bookpageFieldsClear(m_hDlg);
-        if (m_pDatabase) bookpageFill(m_hDlg);
+        if (m_pDatabase && !m_listKept) bookpageFill(m_hDlg);
         if (m_table.change == ChangeButtons::Set) bookpageButtons(m_hDlg, false);
         SetWindowPos(m_hDlg, nullptr, 2, 27, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         ShowWindow(m_hDlg, SW_SHOW);
@@ -207,13 +210,7 @@ BOOL bookpageReference::secondCommand(HWND dialog, const RecordList& second, int
 void bookpageReference::select(HWND dialog) {
     const LRESULT index = SendDlgItemMessage(dialog, m_table.list, LB_GETCURSEL, 0, 0);
     if (index < 0) return;
-    CString text;
-    const LRESULT length = SendDlgItemMessage(dialog, m_table.list, LB_GETTEXTLEN, index, 0);
-    if (length > 0) {
-        SendDlgItemMessage(dialog, m_table.list, LB_GETTEXT, index,
-                           reinterpret_cast<LPARAM>(text.GetBufferSetLength(static_cast<int>(length))));
-        text.ReleaseBuffer();
-    }
+    const CString text = listTextAt(GetDlgItem(dialog, m_table.list), index);
     m_nRecordID = static_cast<LONG>(listData(dialog, m_table.list, index));
     if (m_nRecordID == -1) return;
     bookpageSelect(dialog, text);
@@ -224,11 +221,12 @@ void bookpageReference::select(HWND dialog) {
 }
 
 // Add, Save and Delete: from the pause after the store until the list is
-// filled again, a committed run (StoredPress); the page's reminders after it
+// put right, a committed run (StoredPress); the page's reminders after it
 // are boxes, which come once it is over.
 void bookpageReference::add(HWND dialog) {
     if (!m_pDatabase) return;
     StoredPress stored(dialog);
+    LONG added = -1;
     // Opened to add one row: no row of the table is read.
     if (FAILED(openToAdd())) {
         if (!m_table.addOpenFailed.text) return;
@@ -239,6 +237,7 @@ void bookpageReference::add(HWND dialog) {
     if (FAILED(bookpageRecordInitNew(dialog))) {
         show(m_table.addRefused);
     } else if (SUCCEEDED(bookpageRecordUpdate(dialog))) {
+        if (m_table.entries) added = m_pDatabase->bookpageFindMemberKey(*m_table.entries);
         bookpageRecordInit(dialog);
         bookpageFieldsClear(dialog);
         forgetRecord();
@@ -249,14 +248,16 @@ void bookpageReference::add(HWND dialog) {
     }
     // Closing drops a row that was not stored.
     close();
-    bookpageListRefill(dialog);
+    const bool kept = listStored(dialog, added, kNotListed);
     stored.end();
-    bookpageChange();
+    changeAfterStore(kept);
 }
 
 void bookpageReference::save(HWND dialog) {
     if (!m_pDatabase) return;
     StoredPress stored(dialog);
+    const LONG saved = m_nRecordID;
+    const LRESULT at = SendDlgItemMessage(dialog, m_table.list, LB_GETCURSEL, 0, 0);
     if (!m_bLoaded) {
         if (m_table.idleSave == IdleSave::ChangesPage) bookpageChange();
         return;
@@ -279,9 +280,9 @@ void bookpageReference::save(HWND dialog) {
     }
     close();
     m_bLoaded = FALSE;
-    bookpageListRefill(dialog);
+    const bool kept = listStored(dialog, saved, at);
     stored.end();
-    bookpageChange();
+    changeAfterStore(kept);
 }
 
 // The row deleted is the one whose id the target gives and the delete checks.
@@ -290,7 +291,9 @@ void bookpageReference::remove(HWND dialog) {
     LONG target = -1;
     if (!bookpageDeleteTarget(dialog, &target)) return;
     m_nRecordID = target;
+    const LRESULT at = SendDlgItemMessage(dialog, m_table.list, LB_GETCURSEL, 0, 0);
     StoredPress stored(dialog);
+    bool kept = false;
     if (m_nRecordID > 0) {
         if (FAILED(open(keySelect(m_nRecordID)))) {
             show(m_table.deleteOpenFailed);
@@ -305,12 +308,12 @@ void bookpageReference::remove(HWND dialog) {
             close();
             forgetRecord();
             bookpageFieldsClear(dialog);
-            bookpageListRefill(dialog);
+            kept = listStored(dialog, target, at);
             bookpageButtons(dialog, false);
         }
     }
     stored.end();
-    bookpageChange();
+    changeAfterStore(kept);
 }
 
 bool bookpageReference::bookpageDeleteTarget(HWND dialog, LONG* id) {
@@ -332,6 +335,51 @@ void bookpageReference::reset(HWND dialog) {
     if (m_table.reset == ResetList::Refilled && m_pDatabase) bookpageListRefill(dialog);
     bookpageButtons(dialog, false);
     bookpageChange();
+}
+
+bool bookpageReference::listStored(HWND dialog, LONG id, LRESULT at) {
+    CString text;
+    const LONG read = m_table.entries ? m_pDatabase->bookpageFindEntry(*m_table.entries, id, &text) : E_FAIL;
+    if (FAILED(read)) {
+        bookpageListRefill(dialog);
+        return false;
+    }
+    HWND list = GetDlgItem(dialog, m_table.list);
+    if (id > 0 && at != kNotListed) {
+        // Where the entry stood; else looked for (a list changed meanwhile).
+        if (at < 0 || listDataAt(list, at) != id) {
+            at = -1;
+            const LRESULT count = SendMessage(list, LB_GETCOUNT, 0, 0);
+            for (LRESULT i = 0; i < count && at < 0; ++i)
+                if (listDataAt(list, i) == id) at = i;
+        }
+        if (at >= 0) SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(at), 0);
+    }
+    if (read == S_OK) {
+        // The box puts it after the names equal to it; a fill adds the rows
+        // in key order, so it goes before those of higher keys.
+        LRESULT placed = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetString()));
+        LRESULT before = placed;
+        while (before > 0 && listDataAt(list, before - 1) > id &&
+               plat::equalsNoCase(listTextAt(list, before - 1).GetString(), text.GetString()))
+            --before;
+        if (placed >= 0 && before != placed) {
+            SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(placed), 0);
+            placed = SendMessage(list, LB_INSERTSTRING, static_cast<WPARAM>(before),
+                                 reinterpret_cast<LPARAM>(text.GetString()));
+        }
+        if (placed >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(placed), id);
+    }
+    // As a fill leaves it: nothing chosen, its first entry at the top.
+    SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SendMessage(list, LB_SETTOPINDEX, 0, 0);
+    return true;
+}
+
+void bookpageReference::changeAfterStore(bool listKept) {
+    m_listKept = listKept;
+    bookpageChange();
+    m_listKept = false;
 }
 
 void bookpageReference::forgetRecord() {

@@ -9,6 +9,7 @@
 // lists are filled, how a row is validated and stored. Where a page departs
 // from the shared shape it overrides one of the frame's variant hooks below.
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "brastow/bookpage.h"
@@ -101,6 +102,11 @@ struct ReferencePageTable {
     ChangeButtons change = ChangeButtons::Set;
     BookShown bookShown = BookShown::Changed;
     RefusedUpdate refusedUpdate = RefusedUpdate::PageChanged;
+    // The find list that is the page's whole fill (a sorted list box, one
+    // entry per row of the page's table, equal names in key order): Add,
+    // Save and Delete put the one entry of the row they stored right and
+    // keep the rest. None: the list is filled again after each.
+    std::optional<kestraneCDatabase::FindList> entries = std::nullopt;
 };
 
 class bookpageReference : public bookpage {
@@ -248,8 +254,19 @@ private:
     void remove(HWND dialog);
     void reset(HWND dialog);
     void forgetRecord();
+    // After a store: the list's entry of the row of `id` taken out, read again
+    // and placed where a fill places it (`at`: where it stood before the
+    // press, -1 when not known, kNotListed for a row just added), the list
+    // left as a fill leaves it; with no entries in the table, or when the row
+    // cannot be read, the list filled again. True when the list was kept.
+    static constexpr LRESULT kNotListed = -2;
+    bool listStored(HWND dialog, LONG id, LRESULT at);
+    // The page changed anew after a store, its list filled again unless kept.
+    void changeAfterStore(bool listKept);
     CString keySelect(LONG id) const;
     LONG open(const char* sql) { return (m_pDatabase->*m_table.family.open)(sql); }
     LONG openToAdd() { return (m_pDatabase->*m_table.family.openToAdd)(); }
     LONG close() { return (m_pDatabase->*m_table.family.close)(); }
+
+    bool m_listKept = false;  // the change after a store leaves the list as it is
 };

@@ -21,6 +21,7 @@ const ReferencePageTable kStates{
     .deleteOpenFailed = {"Unable to open and delete State.", "Update failed"},
     .deleteFailed = {"Unable to delete State.", "Update failed"},
     .idleSave = IdleSave::ChangesPage,
+    .entries = kestraneCDatabase::FindList::State,
 };
 
 }  // namespace

@@ -21,6 +21,7 @@ const ReferencePageTable kShareCategories{
     .deleteOpenFailed = {"Unable to open and delete Water Share Category.", "Delete Water Share Category"},
     .deleteFailed = {"Unable to delete Water Share Category.", "Delete Water Share Category"},
     .bookShown = BookShown::Kept,
+    .entries = kestraneCDatabase::FindList::WaterShareCategory,
 };
 
 // Fields are read whole: a longer name written elsewhere saves as it shows.

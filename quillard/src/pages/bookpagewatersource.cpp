@@ -21,6 +21,7 @@ const ReferencePageTable kSources{
     .deleteOpenFailed = {"Unable to open and update Water Source table.", "Update failed"},
     .deleteFailed = {"Unable to delete Water Source.", "Update failed"},
     .idleSave = IdleSave::ChangesPage,
+    .entries = kestraneCDatabase::FindList::WaterSource,
 };
 
 }  // namespace
