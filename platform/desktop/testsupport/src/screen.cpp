@@ -99,9 +99,11 @@ POINT centreOf(HWND hwnd) {
 // window the program hid leaves an X server's screen only once a window
 // manager has done with it (its frame stays a moment after): while Qt shows
 // one of the program's windows at the point and the window system finds
-// none there (or one the program hid), it is asked again a moment later
-// (kWindowSystemWithin at most), as a person's eye waits for the screen to change.
-// Offscreen Qt's answer is the window system's.
+// none there (or one the program hid), it is asked again once the window
+// system has done what it was asked, as a person's eye waits for the screen
+// to change, until its answer stays the same (kWindowSystemWithin at most):
+// a point on a window manager's frame finds none of the program's at rest
+// too. Offscreen Qt's answer is the window system's.
 QWidget* shownAt(QPoint global) {
     const auto behind = [global](QWidget* hit) {
         if (hit && hit->window()->isVisible()) return false;
@@ -109,8 +111,13 @@ QWidget* shownAt(QPoint global) {
         return std::any_of(tops.begin(), tops.end(),
                            [global](QWidget* w) { return w->isVisible() && w->frameGeometry().contains(global); });
     };
-    QWidget* hit = nullptr;
-    (void)waitUntil([&] { return !behind(hit = QApplication::widgetAt(global)); });
+    QWidget* hit = QApplication::widgetAt(global);
+    (void)waitUntil([&] {
+        if (!behind(hit) || !catchUpWithWindowSystem()) return true;
+        QWidget* const before = hit;
+        hit = QApplication::widgetAt(global);
+        return hit == before;
+    });
     return hit;
 }
 

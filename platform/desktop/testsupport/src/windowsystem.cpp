@@ -160,16 +160,6 @@ bool waitUntilMapped(QWidget* w) {
     return window && waitUntil([window] { return window->isExposed(); });
 }
 
-#if QT_CONFIG(xcb)
-namespace {
-// The window manager has done what it was asked (or, without one, the X
-// server has taken Qt's requests).
-void windowSystemCaughtUp(xcb_connection_t* qt) {
-    if (!waitForWindowManager()) roundTrip(qt);
-}
-}  // namespace
-#endif
-
 bool waitForWindowManager() {
 #if QT_CONFIG(xcb)
     xcb_connection_t* qt = qtConnection();
@@ -187,10 +177,21 @@ bool waitForWindowManager() {
 #endif
 }
 
+bool catchUpWithWindowSystem() {
+#if QT_CONFIG(xcb)
+    if (xcb_connection_t* c = qtConnection()) {
+        if (!waitForWindowManager()) roundTrip(c);
+        QCoreApplication::processEvents();
+        return true;
+    }
+#endif
+    return false;
+}
+
 QWidget* keyboardWindowAtRest() {
 #if QT_CONFIG(xcb)
     if (xcb_connection_t* c = qtConnection()) {
-        windowSystemCaughtUp(c);
+        (void)catchUpWithWindowSystem();
         xcb_window_t focused = XCB_NONE;
         if (xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)) {
             focused = focus->focus;

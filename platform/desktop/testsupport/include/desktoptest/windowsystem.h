@@ -47,6 +47,12 @@ std::string whereTheKeyboardIs();
 // there is no window manager (offscreen, a bare X server).
 bool waitForWindowManager();
 
+// Waits until the window system has done what the program asked of it so
+// far (waitForWindowManager; without a window manager, until the X server
+// has taken Qt's requests), then runs Qt's events: what it shows then stays
+// until the program asks more. False offscreen, where it is done at once.
+bool catchUpWithWindowSystem();
+
 // Where the window system has the keyboard once it has done what the program
 // asked of it: the program's top-level widget holding the focus, null when
 // none does (a window manager may leave none of the program's windows
