@@ -103,8 +103,8 @@ HWND noteTick(DuringRun& r) {
         // window on the screen: at once offscreen, after the X server's answer
         // under X. The run waits here (its time is the program's clock, which
         // moves only as it reads it), so no count goes by unpainted.
-        if (QWindow* shown = label->window()->windowHandle()) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(shown)) << "the Running window never came on the screen";
+        if (label->window()->windowHandle()) {
+            EXPECT_TRUE(desktoptest::waitUntilMapped(label)) << "the Running window never came on the screen";
         }
     }
     const QString shown = screen.text(GetDlgItem(running, 1031));

@@ -10,6 +10,7 @@
 
 #include "desktoptest/look.h"
 #include "desktoptest/screen.h"
+#include "desktoptest/windowsystem.h"
 #include "platform/mfcframe.h"
 
 using desktoptest::Screen;
@@ -135,7 +136,7 @@ TEST_F(FrameOnScreen, ResizingTheWindowResizesTheModelsWindow) {
     // the window the size it had: the model follows each, so the test waits
     // (seconds at most) for the last. Offscreen the size is there at once.
     RECT client{};
-    (void)QTest::qWaitFor([&] {
+    (void)desktoptest::waitUntil([&] {
         screen.settle();
         GetClientRect(*frame, &client);
         return client.right == 700 && client.bottom == 500;

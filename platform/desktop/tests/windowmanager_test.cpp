@@ -4,6 +4,8 @@
 // second pass); elsewhere there is no manager to wait for.
 #include <gtest/gtest.h>
 
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -47,4 +49,24 @@ TEST(WindowManagerOnScreen, WhatTheProgramAskedIsDoneWhenTheWaitReturns) {
     ASSERT_TRUE(desktoptest::waitForWindowManager());
     EXPECT_NE(desktoptest::whereTheKeyboardIs().find("the X focus on \"First probe\""), std::string::npos)
         << desktoptest::whereTheKeyboardIs();
+}
+
+// Once the window system has done what it was asked, what it says stays: the
+// window with the keyboard, and none once that is hidden; a point on the
+// window manager's frame of a window (its title bar) finds none of the
+// program's widgets, the window's middle the window. Offscreen, Qt's word.
+TEST(WindowManagerOnScreen, AtRestTheWindowSystemSaysWhereTheKeyboardAndAPointAre) {
+    Screen screen;
+    Probe first("First probe", 100);
+    first.window->show();
+    first.window->activateWindow();
+    screen.settle();
+    EXPECT_EQ(desktoptest::keyboardWindowAtRest(), first.window.get()) << desktoptest::whereTheKeyboardIs();
+    const QRect frame = first.window->frameGeometry(), inside = first.window->geometry();
+    EXPECT_EQ(desktoptest::shownAt(inside.center()), first.window.get());
+    if (inside.top() > frame.top())
+        EXPECT_EQ(desktoptest::shownAt(QPoint(inside.center().x(), (frame.top() + inside.top()) / 2)), nullptr);
+    first.window->hide();
+    screen.settle();
+    EXPECT_EQ(desktoptest::keyboardWindowAtRest(), nullptr) << desktoptest::whereTheKeyboardIs();
 }

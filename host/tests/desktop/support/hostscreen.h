@@ -322,9 +322,9 @@ inline HostOnScreen::HostOnScreen(std::vector<host::BookEntry> books, std::vecto
         return;
     }
     // The window system's events only: nothing the program posted runs. A
-    // window manager maps the window in its own time (seconds at most on a
-    // busy machine, by a steady clock).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // window manager maps the window in its own time (seconds on a busy
+    // machine, by a steady clock).
+    const auto deadline = std::chrono::steady_clock::now() + desktoptest::kWindowSystemWithin;
     while (std::chrono::steady_clock::now() < deadline) {
         desktoptest::waitForWindowManager();
         screen.desktop().sync();

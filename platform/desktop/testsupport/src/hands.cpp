@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "desktoptest/windowsystem.h"
 #include "platform/commoncontrols.h"
 
 namespace desktoptest {
@@ -71,8 +72,7 @@ int handsOn(Screen& screen, HWND parent, QWidget* avoid) {
         QWidget* own = screen.desktop().widget(c);
         if (!own || !own->isVisible()) continue;
         // On an X server a window is shown in the window system's own time.
-        QWindow* shown = own->window()->windowHandle();
-        if (shown && !QTest::qWaitForWindowExposed(shown)) continue;
+        if (own->window()->windowHandle() && !waitUntilMapped(own)) continue;
         const int w = own->width(), h = own->height();
         std::vector<QPoint> points{{w / 2, h / 2}, {5, 5}, {w - 6, 5}, {5, h - 6}, {w - 6, h - 6}};
         for (int gx = 1; gx < 4; ++gx)

@@ -20,6 +20,7 @@
 
 #include "desktoptest/hands.h"
 #include "desktoptest/look.h"
+#include "desktoptest/windowsystem.h"
 
 namespace desktoptest {
 
@@ -212,7 +213,7 @@ Clicked clickEveryPart(Screen& screen, HWND parent, bool all) {
         QWidget* own = widgetOf(screen, c);
         if (!own) continue;
         // On an X server a window is shown in the window system's own time.
-        if (QWindow* shown = own->window()->windowHandle(); shown && !QTest::qWaitForWindowExposed(shown)) continue;
+        if (own->window()->windowHandle() && !waitUntilMapped(own)) continue;
         const bool everyPart = all || greyed(c);
         int parts = 0;
         for (const Part& part : partsOf(screen, c)) {

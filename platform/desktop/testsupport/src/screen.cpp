@@ -37,7 +37,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "desktoptest/look.h"
@@ -94,26 +93,17 @@ POINT centreOf(HWND hwnd) {
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-// A window the program shows is on an X server's screen only once the
-// server has mapped it (a window manager first frames and places it, and
-// tells Qt where it put it): a click, or a look at what lies at a point,
-// waits for the window to be exposed (seconds at most). Offscreen a shown
-// window is exposed at once.
-void waitUntilMapped(QWidget* w) {
-    if (!w || !w->isVisible()) return;
-    if (QWindow* window = w->window()->windowHandle(); window && !window->isExposed())
-        (void)QTest::qWaitForWindowExposed(window);
-}
-
 }  // namespace
 
 // The widget at a point of the screen, as the window system finds it. A
 // window the program hid leaves an X server's screen only once a window
 // manager has done with it (its frame stays a moment after): while Qt shows
 // one of the program's windows at the point and the window system finds
-// none there (or one the program hid), it is asked again a moment later
-// (seconds at most), as a person's eye waits for the screen to change.
-// Offscreen Qt's answer is the window system's.
+// none there (or one the program hid), it is asked again once the window
+// system has done what it was asked, as a person's eye waits for the screen
+// to change, until its answer stays the same (kWindowSystemWithin at most):
+// a point on a window manager's frame finds none of the program's at rest
+// too. Offscreen Qt's answer is the window system's.
 QWidget* shownAt(QPoint global) {
     const auto behind = [global](QWidget* hit) {
         if (hit && hit->window()->isVisible()) return false;
@@ -122,12 +112,12 @@ QWidget* shownAt(QPoint global) {
                            [global](QWidget* w) { return w->isVisible() && w->frameGeometry().contains(global); });
     };
     QWidget* hit = QApplication::widgetAt(global);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (behind(hit) && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        QCoreApplication::processEvents();
+    (void)waitUntil([&] {
+        if (!behind(hit) || !catchUpWithWindowSystem()) return true;
+        QWidget* const before = hit;
         hit = QApplication::widgetAt(global);
-    }
+        return hit == before;
+    });
     return hit;
 }
 
@@ -307,14 +297,16 @@ void Screen::settle() {
 bool Screen::comeToRest() {
     // A long text comes into a view a part at each turn of Qt's loop: those
     // turns are rest too, however many, once the program's queue is empty.
-    for (int round = 0, busy = 0; busy < 100 && round < 100000; ++round) {
+    // A program that never rests (it posts to itself without end) fails
+    // after as long as a look waits.
+    const auto until = std::chrono::steady_clock::now() + kLookWithin;
+    do {
         desktop_->sync();
-        int handled = plat::ui::runQueueDry();
+        const int handled = plat::ui::runQueueDry();
         desktop_->sync();
         if (handled == 0 && !desktop_->catchingUp()) return true;
-        if (handled > 0) ++busy;
-    }
-    ADD_FAILURE() << "the desktop never came to rest";
+    } while (std::chrono::steady_clock::now() < until);
+    ADD_FAILURE() << "the desktop never came to rest in " << kLookWithin.count() << " ms";
     return false;
 }
 
@@ -478,7 +470,7 @@ void Screen::doubleClickAt(QWidget* w, QPoint at) {
 bool waitUntilActive(QWidget* window) {
     // Not QTest::qWaitForWindowActive: Qt counts a window active as soon as
     // the window it is transient for is (a dialog over the active main window).
-    return window && QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+    return window && waitUntil([window] { return QApplication::activeWindow() == window; });
 }
 
 namespace {
@@ -498,10 +490,17 @@ QWidget* keyboardTarget(plat::desktop::Desktop& desktop) {
     QWidget* before = QApplication::activeWindow();
     if (!before || desktop.window(before))
         if (HWND active = GetActiveWindow(); active && IsWindowVisible(active))
-            if (QWidget* shown = desktop.widget(active);
-                shown && shown != before && !waitUntilActive(shown) && !QApplication::activeWindow()) {
-                shown->activateWindow();
-                (void)waitUntilActive(shown);
+            if (QWidget* shown = desktop.widget(active); shown && shown != before) {
+                // Until Qt has it active, or the window system, done with what
+                // it was asked, has the keyboard elsewhere: it stays there.
+                QWidget* atRest = shown;
+                const auto settled = [&] {
+                    return QApplication::activeWindow() == shown || (atRest = keyboardWindowAtRest()) != shown;
+                };
+                if (waitUntil(settled) && QApplication::activeWindow() != shown && !atRest) {
+                    shown->activateWindow();
+                    (void)waitUntilActive(shown);
+                }
             }
     if (QWidget* focus = QApplication::focusWidget()) return focus;
     return QApplication::activeWindow();

@@ -1,8 +1,10 @@
 #include "desktoptest/windowsystem.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <poll.h>
 
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #if QT_CONFIG(xcb)
@@ -105,7 +108,7 @@ public:
         xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&message));
         xcb_flush(c_);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto until = std::chrono::steady_clock::now() + kWindowSystemWithin;
         for (;;) {
             while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
                 const bool answered =
@@ -142,6 +145,21 @@ private:
 }  // namespace
 #endif
 
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds within) {
+    const auto until = std::chrono::steady_clock::now() + within;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+bool waitUntilMapped(QWidget* w) {
+    QWindow* window = w ? w->window()->windowHandle() : nullptr;
+    return window && waitUntil([window] { return window->isExposed(); });
+}
+
 bool waitForWindowManager() {
 #if QT_CONFIG(xcb)
     xcb_connection_t* qt = qtConnection();
@@ -157,6 +175,36 @@ bool waitForWindowManager() {
 #else
     return false;
 #endif
+}
+
+bool catchUpWithWindowSystem() {
+#if QT_CONFIG(xcb)
+    if (xcb_connection_t* c = qtConnection()) {
+        if (!waitForWindowManager()) roundTrip(c);
+        QCoreApplication::processEvents();
+        return true;
+    }
+#endif
+    return false;
+}
+
+QWidget* keyboardWindowAtRest() {
+#if QT_CONFIG(xcb)
+    if (xcb_connection_t* c = qtConnection()) {
+        (void)catchUpWithWindowSystem();
+        xcb_window_t focused = XCB_NONE;
+        if (xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)) {
+            focused = focus->focus;
+            std::free(focus);
+        }
+        if (focused == XCB_NONE || focused == XCB_INPUT_FOCUS_POINTER_ROOT) return nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->internalWinId() == focused && top->isVisible()) return top;
+        return nullptr;
+    }
+#endif
+    QCoreApplication::processEvents();
+    return QApplication::activeWindow();
 }
 
 QStringList allowedActions(QWidget* window) {

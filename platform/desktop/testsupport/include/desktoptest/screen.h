@@ -56,15 +56,15 @@ struct PaintedText {
 // The icon shows the style's standard picture.
 bool showsPicture(const QIcon& icon, QStyle::StandardPixmap picture);
 
-// Waits (seconds at most) until the window system has made this top-level
-// widget Qt's active window: at once offscreen, in its own time on an X
-// server. False when it never became so.
+// Waits (kWindowSystemWithin at most) until the window system has made this
+// top-level widget Qt's active window: at once offscreen, in its own time on
+// an X server. False when it never became so.
 bool waitUntilActive(QWidget* window);
 
 // The widget the window system finds at a point of the screen. A window
 // manager takes a closed window's frame away a moment after the window went:
 // while nothing of the program's (or a window it hid) is found where Qt
-// shows one of its windows, it is asked again (seconds at most).
+// shows one of its windows, it is asked again (kWindowSystemWithin at most).
 QWidget* shownAt(QPoint global);
 
 class ModalWatch;

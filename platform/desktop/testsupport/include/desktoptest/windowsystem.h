@@ -2,11 +2,28 @@
 // run on an X server (scripts/on-x-server).
 #pragma once
 #include <QStringList>
+#include <chrono>
+#include <functional>
 #include <string>
 
 class QWidget;
 
 namespace desktoptest {
+
+// How long a test waits for the window system to do what the program asked
+// (a window mapped, made active, a closed window's frame taken away, the
+// window manager's answer), in real time (a steady clock): it takes
+// milliseconds on a quiet machine and may take seconds on a busy one, while
+// a wait counted in turns of Qt's loop would be the shorter the busier.
+inline constexpr std::chrono::milliseconds kWindowSystemWithin{20'000};
+
+// Runs Qt's events until `done` holds, `within` at most; whether it held.
+// Offscreen what the window system does is there at once.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds within = kWindowSystemWithin);
+
+// Waits until the window system shows the widget's window (exposed: mapped,
+// framed and placed by a window manager); whether it does.
+bool waitUntilMapped(QWidget* w);
 
 // The actions the window manager offers on a top-level widget's window
 // (_NET_WM_ALLOWED_ACTIONS without its prefix: "MINIMIZE", "CLOSE", ...).
@@ -19,7 +36,7 @@ QStringList allowedActions(QWidget* window);
 // number. Empty offscreen.
 std::string whereTheKeyboardIs();
 
-// Waits (seconds at most) until the window manager has done all the program
+// Waits (kWindowSystemWithin at most) until the window manager has done all the program
 // asked of it so far (a window shown, made active, raised), and the X server's
 // answers to that are in Qt's queue: the window manager works in its own
 // time, and a busy machine may leave it behind the program by a second or
@@ -29,5 +46,17 @@ std::string whereTheKeyboardIs();
 // window the program activates after is activated. False, at once, where
 // there is no window manager (offscreen, a bare X server).
 bool waitForWindowManager();
+
+// Waits until the window system has done what the program asked of it so
+// far (waitForWindowManager; without a window manager, until the X server
+// has taken Qt's requests), then runs Qt's events: what it shows then stays
+// until the program asks more. False offscreen, where it is done at once.
+bool catchUpWithWindowSystem();
+
+// Where the window system has the keyboard once it has done what the program
+// asked of it: the program's top-level widget holding the focus, null when
+// none does (a window manager may leave none of the program's windows
+// active). Offscreen, Qt's active window once Qt's events have run.
+QWidget* keyboardWindowAtRest();
 
 }  // namespace desktoptest
