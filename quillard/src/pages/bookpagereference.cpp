@@ -223,9 +223,9 @@ void bookpageReference::select(HWND dialog) {
     bookpageFocus(dialog, m_table.firstField);
 }
 
-// Add, Save and Delete: from the pause after the store until the list is
-// filled again, a committed run (StoredPress); the page's reminders after it
-// are boxes, which come once it is over.
+// Add, Save and Delete: from the click until the page is filled again, a run
+// with no Cancel (StoredPress); a box of the page (a refusal, a reminder)
+// stands it down while it is up.
 void bookpageReference::add(HWND dialog) {
     if (!m_pDatabase) return;
     StoredPress stored(dialog);
@@ -250,7 +250,6 @@ void bookpageReference::add(HWND dialog) {
     // Closing drops a row that was not stored.
     close();
     bookpageListRefill(dialog);
-    stored.end();
     bookpageChange();
 }
 
@@ -280,7 +279,6 @@ void bookpageReference::save(HWND dialog) {
     close();
     m_bLoaded = FALSE;
     bookpageListRefill(dialog);
-    stored.end();
     bookpageChange();
 }
 
@@ -309,7 +307,6 @@ void bookpageReference::remove(HWND dialog) {
             bookpageButtons(dialog, false);
         }
     }
-    stored.end();
     bookpageChange();
 }
 
