@@ -4,6 +4,7 @@
 #include "billingtest.h"
 #include "brastow/sqllist.h"
 #include "platform/clock.h"
+#include "runwatch.h"
 
 using namespace userbillingtest;
 
@@ -160,6 +161,25 @@ TEST_P(History, AnEditedMethodIsWrittenIntoThatHistoryRowOnly) {
     EXPECT_TRUE(g.shown());
     ASSERT_NE(page().waterBillHistory(), nullptr);
     EXPECT_EQ(shown(page().waterBillHistory()).at(0).at(3), "O'Hara x';");
+}
+
+// Its OK stores the method and pauses: the window answers within 40 ms all
+// through it from the click.
+TEST_P(History, AnEditedMethodsStoreAnswersTheWindowAllThrough) {
+    Dialog p = opened();
+    payWater(p, "Canal", "10", "Check 1");
+    p.rightClick(Page::kWaterBills);
+    MfcControlSQLWB* frame = page().waterBillHistory();
+    ASSERT_NE(frame, nullptr);
+    Dialog g = grid(frame);
+    clickCell(frame, 0, 7);
+    clickCell(frame, 0, 7);
+    ASSERT_TRUE(g.exists(kEditor));
+    g.type(kEditor, "Cash");
+    testsupport::RunWatch watch([&] { g.click(IDOK); }, &desk);
+    const testsupport::RunSeen seen = watch.turnsTakeNoTime().run();
+    EXPECT_EQ(seen.pauseFaults(), std::vector<std::string>{});
+    EXPECT_EQ(db().rows("select paymentMethod from WaterBillHist"), (Rows{{"Cash"}}));
 }
 
 // Read-only: the grid shows the history, but no gesture opens an editor on
