@@ -142,7 +142,7 @@ private:
     int64_t m_last = 0;
     bool m_stepping = false;
     bool m_committed = false;
-    const char* m_settled = kFinishing;  // what Running says once committed
+    const char* m_settled = kFinishing;        // what Running says once committed
     HWND m_focus = nullptr;                    // at the press
     std::unique_ptr<RunningWindow> m_running;  // from a second on
     plat::sleeps::ScopedBetween m_pauses;
@@ -178,9 +178,9 @@ private:
     int64_t m_pressed;
     StoredPress* m_outer;  // a press whose store came through this one's
     std::unique_ptr<RunProgress> m_run;
-    bool m_ended = false;    // end() was called
-    bool m_stored = false;   // its pause after the store came
-    bool m_stoodDown = false;  // its run ended for a box
+    bool m_ended = false;                 // end() was called
+    bool m_stored = false;                // its pause after the store came
+    bool m_stoodDown = false;             // its run ended for a box
     plat::ui::ScopedBeforeModal m_boxes;  // last: gone first
 };
 

@@ -247,8 +247,7 @@ StoredPress::StoredPress(HWND window)
               m_stoodDown = true;
           },
           [this] {
-              if (!std::exchange(m_stoodDown, false) || m_ended || RunProgress::going() || !IsWindow(m_window))
-                  return;
+              if (!std::exchange(m_stoodDown, false) || m_ended || RunProgress::going() || !IsWindow(m_window)) return;
               m_run = committedRun(m_window, stamp(), m_stored ? RunProgress::kFinishing : RunProgress::kStoring);
           }) {
     t_storedPress = this;

@@ -153,8 +153,7 @@ TEST(ReportPrinting, EachPrintThatPausesAnswersTheWindowAllThrough) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool printedIt = false;
-        testsupport::RunWatch watch([&] { printedIt = c.press(); }, &desk);
-        const testsupport::RunSeen seen = watch.turnsTakeNoTime().run();
+        const testsupport::RunSeen seen = testsupport::watchPause([&] { printedIt = c.press(); }, &desk);
         EXPECT_TRUE(printedIt);
         EXPECT_EQ(seen.pauseFaults(), std::vector<std::string>{});
     }

@@ -226,6 +226,11 @@ RunSeen RunWatch::run(int cancelAt) {
     return w.seen;
 }
 
+RunSeen watchPause(std::function<void()> press, TestDesktop* desk) {
+    RunWatch watch(std::move(press), desk);
+    return watch.turnsTakeNoTime().run();
+}
+
 std::string windowStates(const std::vector<HWND>& windows, bool withFocus) {
     struct Seen {
         std::string text;

@@ -104,6 +104,10 @@ private:
     bool turnsTakeNoTime_ = false;
 };
 
+// A press that pauses, from its click until it returns, its boxes answered on
+// `desk` at once, on the clock where the window's turns take no time.
+RunSeen watchPause(std::function<void()> press, TestDesktop* desk);
+
 // Another way to a page's run, a row of expectLongRun's table: `before`
 // brings the page to the press (a refusal box first, another page and back
 // by its tab or Ctrl+Tab...), then the run goes by `press` (the run's own

@@ -132,8 +132,7 @@ TEST_P(StoredRuns, EachPressThatPausesAnswersThroughItAndShowsRunningFromASecond
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.before();
-        testsupport::RunWatch watch(c.press, &desk);
-        const testsupport::RunSeen seen = watch.turnsTakeNoTime().run();
+        const testsupport::RunSeen seen = testsupport::watchPause(c.press, &desk);
         // From the click on (its checks and store, its pause, its lists
         // filled again) the window answers within 40 ms; Running from a
         // second on (a press over sooner may pass without it).

@@ -395,8 +395,7 @@ TEST_P(TypesPage, EachPressThatPausesAnswersTheWindowAllThrough) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.before();
-        testsupport::RunWatch watch(c.press, &desk);
-        const testsupport::RunSeen seen = watch.turnsTakeNoTime().run();
+        const testsupport::RunSeen seen = testsupport::watchPause(c.press, &desk);
         EXPECT_EQ(seen.pauseFaults(), std::vector<std::string>{});
         EXPECT_TRUE(c.done());
         desk.clearBoxes();

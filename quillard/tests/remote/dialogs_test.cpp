@@ -285,8 +285,7 @@ TEST_P(RemoteDialogs, AnExportAnswersTheWindowUntilItsBox) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.before();
-        testsupport::RunWatch watch([&] { d.click(kExport); }, &desk);
-        const testsupport::RunSeen seen = watch.turnsTakeNoTime().run();
+        const testsupport::RunSeen seen = testsupport::watchPause([&] { d.click(kExport); }, &desk);
         ASSERT_FALSE(seen.boxes.empty());
         const int64_t told = seen.boxes.back().at;
         EXPECT_EQ(seen.boxes.back().caption, "Remote Export");

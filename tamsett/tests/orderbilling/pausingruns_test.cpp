@@ -24,8 +24,8 @@ TEST_P(PausingRuns, EachRunAnswersTheWindowThroughItsPausesAndShowsRunningFromAS
         const char* name;
         std::function<void()> before;  // the clerk's choosing, before the press
         int button;
-        std::function<bool()> done;                              // what the run wrote
-        const char* asked;  // the question answered before the run ("": none)
+        std::function<bool()> done;  // what the run wrote
+        const char* asked;           // the question answered before the run ("": none)
     };
     const Case cases[] = {
         {"Create Billing",
@@ -43,8 +43,7 @@ TEST_P(PausingRuns, EachRunAnswersTheWindowThroughItsPausesAndShowsRunningFromAS
         SCOPED_TRACE(c.name);
         c.before();
         desk.clearBoxes();
-        testsupport::RunWatch watch([&] { dialog.click(c.button); }, &desk);
-        const testsupport::RunSeen seen = watch.turnsTakeNoTime().run();
+        const testsupport::RunSeen seen = testsupport::watchPause([&] { dialog.click(c.button); }, &desk);
         EXPECT_EQ(seen.pauseFaults(), std::vector<std::string>{});
         EXPECT_TRUE(c.done());
         for (const testsupport::RunBox& box : seen.boxes)

@@ -68,6 +68,19 @@ protected:
         desk.pump();
     }
 
+    // The water bills' history opened, the editor on the method of its first row.
+    Dialog editingFirstMethod(Dialog& p) {
+        p.rightClick(Page::kWaterBills);
+        MfcControlSQLWB* frame = page().waterBillHistory();
+        if (!frame) {
+            ADD_FAILURE() << "no history";
+            return Dialog(nullptr);
+        }
+        clickCell(frame, 0, 7);
+        clickCell(frame, 0, 7);
+        EXPECT_TRUE(grid(frame).exists(kEditor));
+        return grid(frame);
+    }
     LONG canalBill = -1, pastDueBill = -1, rate = -1, orderBill = -1, minimumBill = -1, jones = -1;
 };
 
@@ -133,13 +146,9 @@ TEST_P(History, AnEditedMethodIsWrittenIntoThatHistoryRowOnly) {
     Dialog p = opened();
     payWater(p, "Canal", "10", "Check 1");
     payWater(p, "Canal", "20", "Check 2");
-    p.rightClick(Page::kWaterBills);
+    Dialog g = editingFirstMethod(p);
     MfcControlSQLWB* frame = page().waterBillHistory();
     ASSERT_NE(frame, nullptr);
-    Dialog g = grid(frame);
-    clickCell(frame, 0, 7);
-    clickCell(frame, 0, 7);
-    ASSERT_TRUE(g.exists(kEditor));
     g.type(kEditor, "O'Hara x';");
     g.click(IDOK);
     EXPECT_TRUE(g.shown());
@@ -168,16 +177,10 @@ TEST_P(History, AnEditedMethodIsWrittenIntoThatHistoryRowOnly) {
 TEST_P(History, AnEditedMethodsStoreAnswersTheWindowAllThrough) {
     Dialog p = opened();
     payWater(p, "Canal", "10", "Check 1");
-    p.rightClick(Page::kWaterBills);
-    MfcControlSQLWB* frame = page().waterBillHistory();
-    ASSERT_NE(frame, nullptr);
-    Dialog g = grid(frame);
-    clickCell(frame, 0, 7);
-    clickCell(frame, 0, 7);
+    Dialog g = editingFirstMethod(p);
     ASSERT_TRUE(g.exists(kEditor));
     g.type(kEditor, "Cash");
-    testsupport::RunWatch watch([&] { g.click(IDOK); }, &desk);
-    const testsupport::RunSeen seen = watch.turnsTakeNoTime().run();
+    const testsupport::RunSeen seen = testsupport::watchPause([&] { g.click(IDOK); }, &desk);
     EXPECT_EQ(seen.pauseFaults(), std::vector<std::string>{});
     EXPECT_EQ(db().rows("select paymentMethod from WaterBillHist"), (Rows{{"Cash"}}));
 }
