@@ -95,6 +95,8 @@ public:
     static constexpr char kCancelled[] = "Cancelled: nothing was changed.";
     // What the Running window says once the run is committed.
     static constexpr char kFinishing[] = "Done: showing the result...";
+    // What it says of a press that stores, before its store (StoredPress).
+    static constexpr char kStoring[] = "Storing...";
     using Show = std::function<void(const CString& text)>;
 
     // `hold`: windows (null ones skipped) that take no input during the run;
@@ -124,7 +126,11 @@ public:
     // The focus is the press's again then, and where the page puts it from
     // now on stays at the end. Keys typed from then on wait for the run's
     // end (plat::ui::KeysWait) and go to the focus in order then.
-    void committed();
+    // `say`: what Running says from now on (a press's run before its store
+    // says kStoring; committed again at its pause, kFinishing).
+    void committed(const char* say = kFinishing);
+    // Inside one of its steps (a box of the page then comes from its pumps).
+    bool stepping() const { return m_stepping; }
 
 private:
     bool step(bool whenever = false);
@@ -136,6 +142,7 @@ private:
     int64_t m_last = 0;
     bool m_stepping = false;
     bool m_committed = false;
+    const char* m_settled = kFinishing;        // what Running says once committed
     HWND m_focus = nullptr;                    // at the press
     std::unique_ptr<RunningWindow> m_running;  // from a second on
     plat::sleeps::ScopedBetween m_pauses;
@@ -146,18 +153,24 @@ private:
 };
 
 // A press that stores, changes or deletes rows and then lists them again.
-// Nothing is left to undo once it pauses after its store (storedPause), so
-// from that pause on it goes on as a committed run over its window's root:
-// the windows take no input, and from a second after the press Running says
-// RunProgress::kFinishing, with no Cancel, until end() (the lists filled
-// again) or the object's end; a box of the page comes after it.
+// From the press on it goes on as a run over its window's root with no
+// Cancel (its checks and store are short and are not undone half way): the
+// windows take no input but answer between its statements, and from a
+// second after the press Running says RunProgress::kStoring, then from its
+// pause after the store (storedPause) RunProgress::kFinishing, until end()
+// (the lists filled again) or the object's end. A box or a modal dialog of
+// the page ends the run as it comes up; once answered the run goes on anew,
+// counted from then. Inside another run it is that run's.
 class StoredPress {
 public:
     explicit StoredPress(HWND window);
     ~StoredPress();
     StoredPress(const StoredPress&) = delete;
     StoredPress& operator=(const StoredPress&) = delete;
-    void end() { m_run.reset(); }
+    void end() {
+        m_ended = true;
+        m_run.reset();
+    }
 
 private:
     friend void storedPause(DWORD millis, HWND window);
@@ -165,6 +178,10 @@ private:
     int64_t m_pressed;
     StoredPress* m_outer;  // a press whose store came through this one's
     std::unique_ptr<RunProgress> m_run;
+    bool m_ended = false;                 // end() was called
+    bool m_stored = false;                // its pause after the store came
+    bool m_stoodDown = false;             // its run ended for a box
+    plat::ui::ScopedBeforeModal m_boxes;  // last: gone first
 };
 
 // The pause after a store: waited under the press's committed run (started

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "brastow/brastowapp.h"
 
@@ -133,11 +134,19 @@ thread_local StoredPress* t_storedPress = nullptr;  // the innermost press that 
 
 bool RunProgress::going() { return t_runs > 0; }
 
+namespace {
+// The press's stamp: a turn's read, as the message's own.
+int64_t stamp() {
+    const plat::clock::ScopedTurn turn;
+    return plat::clock::nowMillis();
+}
+}  // namespace
+
 RunProgress::RunProgress(std::initializer_list<HWND> hold, Show show, const char* noun, int64_t pressed)
     : m_held(hold),
       m_show(std::move(show)),
       m_noun(noun ? noun : ""),
-      m_started(pressed >= 0 ? pressed : plat::clock::nowMillis()),
+      m_started(pressed >= 0 ? pressed : stamp()),
       m_last(m_started),
       m_focus(GetFocus()),
       m_pauses([this] { return step(); }),
@@ -161,12 +170,13 @@ RunProgress::~RunProgress() {
     if (gaveBack) plat::ui::backend().poll();
 }
 
-void RunProgress::committed() {
+void RunProgress::committed(const char* say) {
     m_committed = true;
+    m_settled = say ? say : kFinishing;
     m_keys.set(true);
     if (!m_running) return;
     const bool tookFocus = m_running->hasFocus();
-    m_running->settle(kFinishing);
+    m_running->settle(m_settled);
     if (tookFocus && m_focus && IsWindow(m_focus)) SetFocus(m_focus);
 }
 
@@ -180,6 +190,7 @@ bool RunProgress::at(LONG done, LONG total, const char* noun) {
 // Asked by the run between its rows and by its statements while they work;
 // `whenever`: however soon after the last step.
 bool RunProgress::step(bool whenever) {
+    const plat::clock::ScopedTurn turn;  // answering the windows is not the run's work
     const int64_t now = plat::clock::nowMillis();
     if (m_stepping || (!whenever && now - m_last < kEveryMillis)) return !cancelled();
     m_stepping = true;
@@ -193,7 +204,7 @@ bool RunProgress::step(bool whenever) {
         if (!m_running) {
             // Past the commit it offers nothing to press: the focus stays.
             m_running = std::make_unique<RunningWindow>(m_held.first(), !m_committed);
-            if (m_committed) m_running->settle(kFinishing);
+            if (m_committed) m_running->settle(m_settled);
         }
         if (!m_committed) {
             const std::string text = m_total > 0
@@ -214,8 +225,34 @@ bool RunProgress::step(bool whenever) {
     return !cancelled();
 }
 
-StoredPress::StoredPress(HWND window) : m_window(window), m_pressed(plat::clock::nowMillis()), m_outer(t_storedPress) {
+namespace {
+// A committed run over `window`'s root, counted from `pressed`.
+std::unique_ptr<RunProgress> committedRun(HWND window, int64_t pressed, const char* say = RunProgress::kFinishing) {
+    auto run = std::make_unique<RunProgress>(
+        std::initializer_list<HWND>{window ? GetAncestor(window, GA_ROOT) : nullptr}, nullptr, nullptr, pressed);
+    run->committed(say);
+    return run;
+}
+}  // namespace
+
+StoredPress::StoredPress(HWND window)
+    : m_window(window),
+      m_pressed(stamp()),
+      m_outer(t_storedPress),
+      m_boxes(
+          [this] {
+              // Not from inside its own step (a box its pumps brought).
+              if (!m_run || m_run->stepping()) return;
+              m_run.reset();
+              m_stoodDown = true;
+          },
+          [this] {
+              if (!std::exchange(m_stoodDown, false) || m_ended || RunProgress::going() || !IsWindow(m_window)) return;
+              m_run = committedRun(m_window, stamp(), m_stored ? RunProgress::kFinishing : RunProgress::kStoring);
+          }) {
     t_storedPress = this;
+    // Its reads and checks before the store answer the windows too.
+    if (!RunProgress::going()) m_run = committedRun(m_window, m_pressed, RunProgress::kStoring);
 }
 
 StoredPress::~StoredPress() {
@@ -223,23 +260,15 @@ StoredPress::~StoredPress() {
     t_storedPress = m_outer;
 }
 
-namespace {
-// A committed run over `window`'s root, counted from `pressed`.
-std::unique_ptr<RunProgress> committedRun(HWND window, int64_t pressed) {
-    auto run = std::make_unique<RunProgress>(
-        std::initializer_list<HWND>{window ? GetAncestor(window, GA_ROOT) : nullptr}, nullptr, nullptr, pressed);
-    run->committed();
-    return run;
-}
-}  // namespace
-
 void storedPause(DWORD millis, HWND window) {
     std::unique_ptr<RunProgress> own;
-    if (!RunProgress::going()) {
-        if (StoredPress* press = t_storedPress)
-            press->m_run = committedRun(press->m_window, press->m_pressed);
-        else
-            own = committedRun(window ? window : GetActiveWindow(), plat::clock::nowMillis());
-    }
+    StoredPress* press = t_storedPress;
+    if (press) press->m_stored = true;
+    if (press && press->m_run)
+        press->m_run->committed();  // the store is made: the result is shown next
+    else if (!RunProgress::going() && press)
+        press->m_run = committedRun(press->m_window, press->m_pressed);
+    else if (!RunProgress::going())
+        own = committedRun(window ? window : GetActiveWindow(), stamp());
     Sleep(millis);
 }

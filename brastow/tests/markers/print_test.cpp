@@ -11,6 +11,7 @@
 
 #include "platform/printloop.h"
 #include "reportview.h"
+#include "runwatch.h"
 #include "testsupport/commondialogs.h"
 #include "testsupport/printers.h"
 
@@ -129,6 +130,34 @@ TEST(ReportPrinting, A130LineReportPrintsOnItsPagesWithTitlesAndNumbersAndStaysA
     // Printing twice gives the same pages.
     ASSERT_EQ(r.view.bookpagePrint(), S_OK);
     EXPECT_EQ(testsupport::pdfPages(printed.last().file), pdf);
+}
+
+// A print pauses for the spooler after its job: the window answers within
+// 40 ms all through it from the press, a print fed as the report runs too.
+TEST(ReportPrinting, EachPrintThatPausesAnswersTheWindowAllThrough) {
+    testsupport::TestDesktop desk;
+    testsupport::PrintedJobs printed;
+    Report130 whole, fed;
+    whole.view.bookEditDirectPrint(TRUE);
+    fed.view.bookEditDirectPrint(TRUE);
+    ASSERT_TRUE(fed.view.printFedBegin());
+    fed.view.outputAppend((line(131) + "\r\n").c_str(), TRUE);
+    struct Case {
+        const char* name;
+        std::function<bool()> press;
+    };
+    const Case cases[] = {
+        {"Print", [&] { return whole.view.bookpagePrint() == S_OK; }},
+        {"A fed print's end", [&] { return fed.view.printFedEnd(TRUE) == TRUE; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool printedIt = false;
+        const testsupport::RunSeen seen = testsupport::watchPause([&] { printedIt = c.press(); }, &desk);
+        EXPECT_TRUE(printedIt);
+        EXPECT_EQ(seen.pauseFaults(), std::vector<std::string>{});
+    }
+    EXPECT_EQ(desk.sleeps(), (testsupport::Sleeps{1500, 1500}));
 }
 
 TEST(ReportPrinting, PageOneHoldsNoTitlesAndAPageAfterTheReportsTotalsNone) {

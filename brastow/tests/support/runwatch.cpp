@@ -142,8 +142,14 @@ std::vector<std::string> stillFaults(const std::vector<RunSeen::Still>& stills, 
 }
 }  // namespace
 
-std::vector<std::string> RunSeen::stillsAfterItsFirstTurn(int64_t millis) const {
-    return stillFaults(stills(), looks.empty() ? lasted : looks.front().at, millis);
+std::vector<std::string> RunSeen::stillsFromTheClick(int64_t millis) const { return stillFaults(stills(), 0, millis); }
+
+std::vector<std::string> RunSeen::pauseFaults() const {
+    std::vector<std::string> out = faults();
+    for (std::string& still : stillsFromTheClick(RunWatch::kAnswerMillis)) out.push_back(std::move(still));
+    if (lasted > RunProgress::kShowAfterMillis + RunWatch::kStillMillis && shown() == 0)
+        out.push_back("no Running in a press of " + ms(lasted));
+    return out;
 }
 
 std::vector<std::string> RunSeen::faults(int64_t stillMillis) const {
@@ -196,6 +202,7 @@ RunSeen RunWatch::run(int cancelAt) {
     // Each box of the press as it comes up and is read.
     if (desk_)
         desk_->whileShown([&](const Box& shown) {
+            const plat::clock::ScopedTurn watching;  // the watch's reads are not the program's
             RunBox box;
             box.at = plat::clock::nowMillis() - w.start;
             HWND running = FindWindow(nullptr, "Running");
@@ -217,6 +224,11 @@ RunSeen RunWatch::run(int cancelAt) {
     w.seen.lasted = plat::clock::nowMillis() - w.start;
     if (!w.seen.clicked) lastShown_ = w.shown - 1;  // a whole run
     return w.seen;
+}
+
+RunSeen watchPause(std::function<void()> press, TestDesktop* desk) {
+    RunWatch watch(std::move(press), desk);
+    return watch.turnsTakeNoTime().run();
 }
 
 std::string windowStates(const std::vector<HWND>& windows, bool withFocus) {

@@ -50,10 +50,14 @@ struct RunSeen {
     };
     std::vector<Still> stills() const;
     int64_t longestStill() const;
-    // The still stretches longer than `millis` from the press's first turn
-    // of the window's loop on (its first look; what the press did before
-    // it, its click, its questions and checks, is faults()' to judge).
-    std::vector<std::string> stillsAfterItsFirstTurn(int64_t millis) const;
+    // The still stretches longer than `millis` from the click on: what the
+    // press does before its first turn of the window's loop (its reads,
+    // checks and store) counts as much as its pause.
+    std::vector<std::string> stillsFromTheClick(int64_t millis) const;
+    // What is wrong with a press that pauses: faults(), a still stretch of
+    // more than RunWatch::kAnswerMillis from the click on, no Running in a
+    // press of more than a second and a quarter.
+    std::vector<std::string> pauseFaults() const;
     // What a person would have seen wrong: Running not up at a look a second
     // into the run (its time counted from the last box answered), up sooner,
     // up under a box, another window in front of it, the window still for
@@ -99,6 +103,10 @@ private:
     int lastShown_ = -1;
     bool turnsTakeNoTime_ = false;
 };
+
+// A press that pauses, from its click until it returns, its boxes answered on
+// `desk` at once, on the clock where the window's turns take no time.
+RunSeen watchPause(std::function<void()> press, TestDesktop* desk);
 
 // Another way to a page's run, a row of expectLongRun's table: `before`
 // brings the page to the press (a refusal box first, another page and back

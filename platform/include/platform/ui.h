@@ -157,6 +157,28 @@ private:
     bool ended_ = false;
 };
 bool keysWait();
+// A press's own run that must not stand over a box or a modal dialog of its
+// page: `end` is called on this thread as one comes up (MessageBox, a modal
+// dialog, a common dialog) and `again` once it is answered, for the
+// object's length, with those set before it (the innermost first).
+class ScopedBeforeModal {
+public:
+    ScopedBeforeModal(std::function<void()> end, std::function<void()> again);
+    ~ScopedBeforeModal();
+    ScopedBeforeModal(const ScopedBeforeModal&) = delete;
+    ScopedBeforeModal& operator=(const ScopedBeforeModal&) = delete;
+
+private:
+    friend struct ModalComing;
+    std::function<void()> end_, again_;
+};
+// Held by the window layer while a box or a modal dialog is up.
+struct ModalComing {
+    ModalComing();
+    ~ModalComing();
+    ModalComing(const ModalComing&) = delete;
+    ModalComing& operator=(const ModalComing&) = delete;
+};
 bool modalEnded(HWND dialog);
 // When the next timer or hover notice falls due (platform clock millis); -1 for none.
 int64_t nextDueMillis();

@@ -166,6 +166,7 @@ RunBeat setRunBeat(RunBeat beat) {
     RunBeat before = std::move(t_beat.beat);
     t_beat = Beat{};
     t_beat.beat = std::move(beat);
+    const plat::clock::ScopedTurn turn;  // the beat's own stamp
     t_beat.last = plat::clock::nowMillis();
     return before;
 }

@@ -220,7 +220,10 @@ std::string printComplaint(const plat::dialogs::PrintRequest& req) {
 // ---- The backend ------------------------------------------------------------------------------
 
 namespace plat::dialogs {
-bool ask(RequestBase& request) { return plat::ui::backend().commonDialog(request); }
+bool ask(RequestBase& request) {
+    const plat::ui::ModalComing modal;
+    return plat::ui::backend().commonDialog(request);
+}
 
 void usePrinter(PRINTDLG& pd, const plat::print::Selection& printer) {
     DEVMODE dm = printer.devMode;

@@ -197,6 +197,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     r.text = text ? text : "";
     r.caption = caption ? caption : "Error";
     r.type = type;
+    const plat::ui::ModalComing modal;
     return plat::ui::backend().messageBox(r);
 }
 

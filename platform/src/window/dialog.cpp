@@ -226,6 +226,7 @@ std::vector<HWND> groupOf(HWND control) {
 INT_PTR runModalDialog(HWND dialog) {
     WindowPtr w = hold(dialog);
     if (!w || !w->dialog) return -1;
+    const plat::ui::ModalComing modal;
     HWND owner = w->owner;
     bool reenable = owner && IsWindowEnabled(owner);
     if (reenable) EnableWindow(owner, FALSE);

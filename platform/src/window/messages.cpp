@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -273,6 +274,7 @@ bool peek(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags, bool allowQuit) {
 
 void postInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT keys = 0) {
     Queue& qq = q();
+    const plat::clock::ScopedTurn stamp;  // the input's arrival, not the program's work
     MSG m{hwnd, msg, wParam, lParam, static_cast<DWORD>(now()), qq.cursor};
     {
         std::lock_guard<std::mutex> lock(qq.mutex);
@@ -738,6 +740,39 @@ void KeysWait::end() {
 }
 
 bool keysWait() { return t_keysWait; }
+
+namespace {
+thread_local std::vector<const ScopedBeforeModal*> t_beforeModal;  // innermost last
+}  // namespace
+
+ScopedBeforeModal::ScopedBeforeModal(std::function<void()> end, std::function<void()> again)
+    : end_(std::move(end)), again_(std::move(again)) {
+    t_beforeModal.push_back(this);
+}
+
+ScopedBeforeModal::~ScopedBeforeModal() { std::erase(t_beforeModal, this); }
+
+namespace {
+// Each of those set now still set, the innermost first (`inner`) or last.
+void eachSet(bool inner, const std::function<void(const ScopedBeforeModal*)>& each) {
+    std::vector<const ScopedBeforeModal*> now = t_beforeModal;
+    if (inner) std::reverse(now.begin(), now.end());
+    for (const ScopedBeforeModal* s : now)
+        if (std::find(t_beforeModal.begin(), t_beforeModal.end(), s) != t_beforeModal.end()) each(s);
+}
+}  // namespace
+
+ModalComing::ModalComing() {
+    eachSet(true, [](const ScopedBeforeModal* s) {
+        if (s->end_) s->end_();
+    });
+}
+
+ModalComing::~ModalComing() {
+    eachSet(false, [](const ScopedBeforeModal* s) {
+        if (s->again_) s->again_();
+    });
+}
 
 int64_t nextDueMillis() {
     Queue& qq = q();

@@ -14,6 +14,7 @@
 #include "meters.h"
 #include "platform/sqlrewrite.h"
 #include "platform/clock.h"
+#include "platform/dbconnection.h"
 #include "platform/winapi.h"
 #include "quillard/kestranelistwatergate.h"
 #include "quillard/kestranelistwatergateuser.h"
@@ -303,6 +304,7 @@ LONG kestraneCDatabase::bookpageMetersResetMeters(CString sql, double reading) {
         int comma = ids.Find(',', from);
         if (comma < 0) comma = ids.GetLength();
         const LONG id = std::atol(ids.Mid(from, comma - from).GetString());
+        plat::db::runBeatNow();  // the windows answered before each meter's reads
         if (id > 0 && MetersResetMeter(id, reading, now, resetID) == 0) ++count;
         from = comma + 1;
     }

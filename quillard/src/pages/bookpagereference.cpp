@@ -220,9 +220,9 @@ void bookpageReference::select(HWND dialog) {
     bookpageFocus(dialog, m_table.firstField);
 }
 
-// Add, Save and Delete: from the pause after the store until the list is
-// put right, a committed run (StoredPress); the page's reminders after it
-// are boxes, which come once it is over.
+// Add, Save and Delete: from the click until the list is put right and the
+// page changed, a run with no Cancel (StoredPress); a box of the page (a
+// refusal, a reminder) stands it down while it is up.
 void bookpageReference::add(HWND dialog) {
     if (!m_pDatabase) return;
     StoredPress stored(dialog);
@@ -249,7 +249,6 @@ void bookpageReference::add(HWND dialog) {
     // Closing drops a row that was not stored.
     close();
     const bool kept = listStored(dialog, added, kNotListed);
-    stored.end();
     changeAfterStore(kept);
 }
 
@@ -281,7 +280,6 @@ void bookpageReference::save(HWND dialog) {
     close();
     m_bLoaded = FALSE;
     const bool kept = listStored(dialog, saved, at);
-    stored.end();
     changeAfterStore(kept);
 }
 
@@ -312,7 +310,6 @@ void bookpageReference::remove(HWND dialog) {
             bookpageButtons(dialog, false);
         }
     }
-    stored.end();
     changeAfterStore(kept);
 }
 

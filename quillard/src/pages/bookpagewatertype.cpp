@@ -542,6 +542,8 @@ LONG bookpageWaterType::WaterTypeSetWaterSourceTypeAllocations(HWND dialog) {
 BOOL bookpageWaterType::switchLevel(HWND dialog) {
     if (m_bSwitching) return FALSE;
     m_bSwitching = true;
+    // Its conversion's pauses and the page filled again under one run.
+    StoredPress stored(dialog);
     bool toFlows = IsDlgButtonChecked(dialog, kTypeFlows) == BST_CHECKED;
     // The box is hidden: a command that no click preceded asks for the other level.
     if (toFlows == (m_nTypeFlow != 0)) {

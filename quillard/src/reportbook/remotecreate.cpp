@@ -637,6 +637,9 @@ LONG remoteCreate::remoteExportFileGet(_RemoteDef*, CString* baseName, CString* 
 }
 
 void remoteCreate::remoteExport() {
+    // The export, its pause and the lists filled again answer the windows
+    // (the file dialog and the boxes stand the run down while they are up).
+    StoredPress press(GetSafeHwnd());
     CString base;
     const CString path = chosenDefinitionPath(&base);
     if (path.IsEmpty()) return;

@@ -132,20 +132,17 @@ TEST_P(StoredRuns, EachPressThatPausesAnswersThroughItAndShowsRunningFromASecond
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.before();
-        testsupport::RunWatch watch(c.press, &desk);
-        const testsupport::RunSeen seen = watch.turnsTakeNoTime().run();
-        EXPECT_EQ(seen.faults(), std::vector<std::string>{});
-        // From its first turn of the window's loop in the press on (its
-        // pause, its lists filled again) the window answers within 40 ms.
-        EXPECT_EQ(seen.stillsAfterItsFirstTurn(testsupport::RunWatch::kAnswerMillis), std::vector<std::string>{});
-        // Running from a second on (faults); a press over sooner may pass without it.
-        if (seen.lasted > RunProgress::kShowAfterMillis + testsupport::RunWatch::kStillMillis) {
-            EXPECT_GT(seen.shown(), 0) << "no Running in a press of " << seen.lasted << " ms";
-        }
+        const testsupport::RunSeen seen = testsupport::watchPause(c.press, &desk);
+        // From the click on (its checks and store, its pause, its lists
+        // filled again) the window answers within 40 ms; Running from a
+        // second on (a press over sooner may pass without it).
+        EXPECT_EQ(seen.pauseFaults(), std::vector<std::string>{});
         // Before its store a run from the press offers its Cancel; after it
         // Running says the result is being shown.
         for (const testsupport::RunLook& look : seen.looks)
-            if (look.running) EXPECT_EQ(look.said, look.cancellable ? "Reading..." : RunProgress::kFinishing);
+            if (look.running) {
+                EXPECT_EQ(look.said, look.cancellable ? "Reading..." : RunProgress::kFinishing);
+            }
         EXPECT_TRUE(c.listed());
         // Only the questions the clerk answered before the press came.
         for (const testsupport::RunBox& box : seen.boxes)

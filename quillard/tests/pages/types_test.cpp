@@ -2,12 +2,16 @@
 // allocation converting every inventory it decides (or none), the chooser,
 // and the switch between type flows and the source-type level.
 #include <cctype>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "allocationdata.h"
 #include "bookpagewatertype.h"
 #include "pagetest.h"
 #include "platform/dbconnection.h"
 #include "quillard/quillard.h"
+#include "runwatch.h"
 #include "testsupport/faults.h"
 #include "testsupport/otherdesk.h"
 
@@ -361,3 +365,39 @@ TEST_P(TypesPage, TheSwitchToTypeFlowsIsOneUnitOfWork) {
 }
 
 KESTRANE_ON_EACH_DATABASE(TypesPage);
+
+// The page's presses that pause (a Save's store and its conversion's pauses,
+// each switch of the level and its conversion): the window answers within
+// 40 ms all through each from the click, Running from a second on.
+TEST_P(TypesPage, EachPressThatPausesAnswersTheWindowAllThrough) {
+    const LONG holding = data.holding(1, northIrrigation, 50, 40);
+    data.lease(holding, 10, 8, 0.8);
+    Dialog page = this->page("Types");
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // the clerk's typing, the question answered
+        std::function<void()> press;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"Save, the allocation converted",
+         [&] {
+             page.select(kTypeList, "Irrigation");
+             page.type(kAllocation, "1.0");
+             desk.answer(IDYES);
+         },
+         [&] { page.click(kSave); }, [&] { return data.typeAllocation(irrigation) == 1.0; }},
+        {"To the source-type level", [&] { desk.answer(IDYES); }, [&] { command(page, kTypeFlows); },
+         [&] { return flowSetting() == "0" && data.sourceTypeAllocation(northIrrigation) == 1.0; }},
+        {"To type flows", [&] { desk.answer(IDYES); }, [&] { command(page, kTypeFlows); },
+         [&] { return flowSetting() == "1" && data.typeAllocation(irrigation) == 1.0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        const testsupport::RunSeen seen = testsupport::watchPause(c.press, &desk);
+        EXPECT_EQ(seen.pauseFaults(), std::vector<std::string>{});
+        EXPECT_TRUE(c.done());
+        desk.clearBoxes();
+    }
+}

@@ -7,6 +7,7 @@
 #include "brastow/brastowappinterface.h"
 #include "quillard/quillard.h"
 #include "quillard/remotedialogs.h"
+#include "runwatch.h"
 #include "testsupport/commondialogs.h"
 #include "testsupport/faults.h"
 
@@ -256,6 +257,46 @@ TEST_P(RemoteDialogs, ExportsAndImportsWithTheirCountsAndWritesNoOrder) {
     ASSERT_EQ(desk.boxes().size(), 1u);
     EXPECT_NE(desk.boxes()[0].text.find("Continue to Import Again ?\n"), std::string::npos);
     EXPECT_EQ(managerObject().importDialog(), nullptr);
+}
+
+// From the click (the question, the file dialog, the export) until its box
+// the window answers within 40 ms, the first export and one asked again
+// alike. (The export's own run shows its Running at a quarter second, as a
+// report's does; the pause after the box is a run of its own.)
+TEST_P(RemoteDialogs, AnExportAnswersTheWindowUntilItsBox) {
+    testsupport::CommonDialogs files;
+    saveDefinition("orders.rmt", allFields());
+    Dialog d = manager();
+    d.select(kName, "orders");
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // the question answered, the file chosen
+        const char* exports;
+    };
+    const Case cases[] = {
+        {"The first export", [&] { files.chooseFile("C:\\out\\orders"); }, "1"},
+        {"Exported again",
+         [&] {
+             desk.answer(IDYES);
+             files.chooseFile("C:\\out\\orders.csv");
+         },
+         "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        const testsupport::RunSeen seen = testsupport::watchPause([&] { d.click(kExport); }, &desk);
+        ASSERT_FALSE(seen.boxes.empty());
+        const int64_t told = seen.boxes.back().at;
+        EXPECT_EQ(seen.boxes.back().caption, "Remote Export");
+        for (const testsupport::RunSeen::Still& still : seen.stills())
+            if (still.from < told) {
+                EXPECT_LE(still.to - still.from, testsupport::RunWatch::kAnswerMillis)
+                    << "still from " << still.from << " ms to " << still.to << " ms";
+            }
+        EXPECT_EQ(d.text(kExports), c.exports);
+        desk.clearBoxes();
+    }
 }
 
 TEST_P(RemoteDialogs, ImportRemoteNeedsAnExportedUoMOrderDefinition) {

@@ -1,12 +1,11 @@
 // The order-billing runs pause between their writes (Create Billing's bills
-// and its minimums, Generate Past Due's charges): the window answers all
-// through each, and Running is up from a second until the run is over.
-#include <cstdint>
+// and its minimums, Generate Past Due's charges): the window answers within
+// 40 ms all through each from the click, and Running is up from a second
+// until the run is over.
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "brastow/runprogress.h"
 #include "orderbillingtest.h"
 #include "runwatch.h"
 
@@ -25,9 +24,8 @@ TEST_P(PausingRuns, EachRunAnswersTheWindowThroughItsPausesAndShowsRunningFromAS
         const char* name;
         std::function<void()> before;  // the clerk's choosing, before the press
         int button;
-        std::function<bool()> done;                              // what the run wrote
-        const char* asked;                                       // the question answered before the run ("": none)
-        int64_t answers = testsupport::RunWatch::kAnswerMillis;  // the longest still moment from its first turn
+        std::function<bool()> done;  // what the run wrote
+        const char* asked;           // the question answered before the run ("": none)
     };
     const Case cases[] = {
         {"Create Billing",
@@ -38,22 +36,15 @@ TEST_P(PausingRuns, EachRunAnswersTheWindowThroughItsPausesAndShowsRunningFromAS
          },
          Billing::kCreateBilling, [&] { return db().count("OrderBill", "orderbillrateID = -2") == 1; }, ""},
         // The bills just made are due 15 March 2024, before today.
-        // Each charge is written on a statement of its own that does not ask
-        // the run's beat: 50 ms between two looks, not yet 40.
         {"Generate Past Due", [&] { desk.answer(IDYES); }, Billing::kGeneratePastDue,
-         [&] { return db().count("OrderBill", "orderbillrateID = -3") > 0; }, "Generate Past Due Bills", 50},
+         [&] { return db().count("OrderBill", "orderbillrateID = -3") > 0; }, "Generate Past Due Bills"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.before();
         desk.clearBoxes();
-        testsupport::RunWatch watch([&] { dialog.click(c.button); }, &desk);
-        const testsupport::RunSeen seen = watch.turnsTakeNoTime().run();
-        EXPECT_EQ(seen.faults(), std::vector<std::string>{});
-        EXPECT_EQ(seen.stillsAfterItsFirstTurn(c.answers), std::vector<std::string>{});
-        if (seen.lasted > RunProgress::kShowAfterMillis + testsupport::RunWatch::kStillMillis) {
-            EXPECT_GT(seen.shown(), 0) << "no Running in a run of " << seen.lasted << " ms";
-        }
+        const testsupport::RunSeen seen = testsupport::watchPause([&] { dialog.click(c.button); }, &desk);
+        EXPECT_EQ(seen.pauseFaults(), std::vector<std::string>{});
         EXPECT_TRUE(c.done());
         for (const testsupport::RunBox& box : seen.boxes)
             if (box.caption != c.asked) ADD_FAILURE() << box.caption << ": " << box.text;

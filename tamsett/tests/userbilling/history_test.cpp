@@ -4,6 +4,7 @@
 #include "billingtest.h"
 #include "brastow/sqllist.h"
 #include "platform/clock.h"
+#include "runwatch.h"
 
 using namespace userbillingtest;
 
@@ -67,6 +68,19 @@ protected:
         desk.pump();
     }
 
+    // The water bills' history opened, the editor on the method of its first row.
+    Dialog editingFirstMethod(Dialog& p) {
+        p.rightClick(Page::kWaterBills);
+        MfcControlSQLWB* frame = page().waterBillHistory();
+        if (!frame) {
+            ADD_FAILURE() << "no history";
+            return Dialog(nullptr);
+        }
+        clickCell(frame, 0, 7);
+        clickCell(frame, 0, 7);
+        EXPECT_TRUE(grid(frame).exists(kEditor));
+        return grid(frame);
+    }
     LONG canalBill = -1, pastDueBill = -1, rate = -1, orderBill = -1, minimumBill = -1, jones = -1;
 };
 
@@ -132,13 +146,9 @@ TEST_P(History, AnEditedMethodIsWrittenIntoThatHistoryRowOnly) {
     Dialog p = opened();
     payWater(p, "Canal", "10", "Check 1");
     payWater(p, "Canal", "20", "Check 2");
-    p.rightClick(Page::kWaterBills);
+    Dialog g = editingFirstMethod(p);
     MfcControlSQLWB* frame = page().waterBillHistory();
     ASSERT_NE(frame, nullptr);
-    Dialog g = grid(frame);
-    clickCell(frame, 0, 7);
-    clickCell(frame, 0, 7);
-    ASSERT_TRUE(g.exists(kEditor));
     g.type(kEditor, "O'Hara x';");
     g.click(IDOK);
     EXPECT_TRUE(g.shown());
@@ -160,6 +170,19 @@ TEST_P(History, AnEditedMethodIsWrittenIntoThatHistoryRowOnly) {
     EXPECT_TRUE(g.shown());
     ASSERT_NE(page().waterBillHistory(), nullptr);
     EXPECT_EQ(shown(page().waterBillHistory()).at(0).at(3), "O'Hara x';");
+}
+
+// Its OK stores the method and pauses: the window answers within 40 ms all
+// through it from the click.
+TEST_P(History, AnEditedMethodsStoreAnswersTheWindowAllThrough) {
+    Dialog p = opened();
+    payWater(p, "Canal", "10", "Check 1");
+    Dialog g = editingFirstMethod(p);
+    ASSERT_TRUE(g.exists(kEditor));
+    g.type(kEditor, "Cash");
+    const testsupport::RunSeen seen = testsupport::watchPause([&] { g.click(IDOK); }, &desk);
+    EXPECT_EQ(seen.pauseFaults(), std::vector<std::string>{});
+    EXPECT_EQ(db().rows("select paymentMethod from WaterBillHist"), (Rows{{"Cash"}}));
 }
 
 // Read-only: the grid shows the history, but no gesture opens an editor on
