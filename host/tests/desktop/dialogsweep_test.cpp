@@ -25,6 +25,7 @@
 #include "bookpageorderbillrate.h"
 #include "brastow/brastowapp.h"
 #include "brastow/dlgftpitem.h"
+#include "brastow/dlgftplist.h"
 #include "brastow/dlgftplistedit.h"
 #include "desktoptest/look.h"
 #include "desktoptest/parts.h"
@@ -376,18 +377,40 @@ void itemEditor(Sweep& s, HWND list) {
         });
 }
 
-// Connected to a loopback server, a file chosen and Put: the progress
-// dialog, before its Transfer.
-void ftpProgress(Sweep& s, HWND ftp) {
+// The FTP log's one record added since it was last read: its action and
+// comment.
+void expectLogged(Sweep& s, const char* action, const char* comment) {
+    const std::string log = plat::paths::toLinux(kFtpLog), bytes = hosttest::fileBytes(log);
+    ASSERT_EQ(bytes.size(), s.files[log].size() + FLG_RECORD_SIZE);
+    ASSERT_EQ(bytes.compare(0, s.files[log].size(), s.files[log]), 0);
+    _DlgFtpLogItem added{};
+    std::memcpy(&added, bytes.data() + s.files[log].size(), sizeof added);
+    EXPECT_STREQ(added.szAction, action);
+    EXPECT_STREQ(added.szComment, comment);
+    s.files[log] = bytes;
+}
+
+// A loopback FTP server and its login.
+struct FtpHost {
+    std::string root = testsupport::tempDir() + "/ftproot";
+    std::unique_ptr<ftptest::Server> server;
+
+    FtpHost() {
+        std::filesystem::create_directories(root);
+        server = ftptest::startFtp(root, "tester", "s3cret");
+    }
+    std::string address() const { return "127.0.0.1:" + std::to_string(server->port()); }
+};
+
+// Connected, a file chosen and Put: the progress dialog, before its
+// Transfer.
+void ftpProgress(Sweep& s, HWND ftp, const FtpHost& ftpHost) {
     auto& host = s.host;
-    const std::string root = testsupport::tempDir() + "/ftproot";
-    std::filesystem::create_directories(root);
-    auto server = ftptest::startFtp(root, "tester", "s3cret");
     BrastowApp.WriteProfileString("", "FtpId", "tester");
     brastow::ftp::storePassword(&BrastowApp, "s3cret");
     std::filesystem::create_directories(plat::paths::toLinux("C:\\out"));
     std::ofstream(plat::paths::toLinux("C:\\out\\up.txt")) << "hello";
-    host.screen.type(GetDlgItem(ftp, 3070), QString::fromStdString("127.0.0.1:" + std::to_string(server->port())));
+    host.screen.type(GetDlgItem(ftp, 3070), QString::fromStdString(ftpHost.address()));
     host.screen.click(GetDlgItem(ftp, 3058));  // Connect
     const HWND local = GetDlgItem(ftp, 3056);
     for (const char* folder : {"C:", "out"}) host.screen.doubleClickEntry(local, folder);
@@ -400,26 +423,50 @@ void ftpProgress(Sweep& s, HWND ftp) {
             host.screen.click(GetDlgItem(progress, IDCANCEL));  // Done, nothing sent
         },
         true);
-    EXPECT_FALSE(std::filesystem::exists(root + "/up.txt")) << "the file was sent";
-    // The Put is logged as not done: the log's one new record.
-    const std::string log = plat::paths::toLinux(kFtpLog), bytes = hosttest::fileBytes(log);
-    ASSERT_EQ(bytes.size(), s.files[log].size() + FLG_RECORD_SIZE);
-    ASSERT_EQ(bytes.compare(0, s.files[log].size(), s.files[log]), 0);
-    _DlgFtpLogItem added{};
-    std::memcpy(&added, bytes.data() + s.files[log].size(), sizeof added);
-    EXPECT_STREQ(added.szComment, "Transfer Aborted");
-    s.files[log] = bytes;
+    EXPECT_FALSE(std::filesystem::exists(ftpHost.root + "/up.txt")) << "the file was sent";
+    expectLogged(s, "Put", "Transfer Aborted");
+}
+
+// A Get run of a transfer list of one file with its dialogs shown (the
+// list's own setting: no control turns it on): the check of the folders the
+// file goes to, closed with its Done before its Validate, so no folder is
+// made, nothing is fetched and the run logs an anomaly. The read-only desk
+// runs Gets too.
+void folderCheck(Sweep& s, HWND list, const FtpHost& ftpHost) {
+    auto& host = s.host;
+    auto* transfers = dynamic_cast<CDlgFtpList*>(CWnd::FromHandlePermanent(list));
+    ASSERT_NE(transfers, nullptr);
+    std::ofstream(ftpHost.root + "/down.txt") << "hello";
+    const std::string folder = plat::paths::toLinux("C:\\fetched");
+    ASSERT_FALSE(std::filesystem::exists(folder));
+    _DlgFtpItemTransfer item{};
+    std::snprintf(item.szHost, sizeof item.szHost, "%s", ftpHost.address().c_str());
+    std::strcpy(item.szUserId, "tester");
+    std::strcpy(item.szPassword, "s3cret");
+    item.From = {FTPITEM_FILE, 5, "/down.txt"};
+    item.To = {FTPITEM_FILE, 5, "C:\\fetched\\down.txt"};
+    transfers->m_bShowDialogs = TRUE;
+    transfers->dlgftpitemAddGet(&item);
+    s.modal(
+        "Directory Structure(s)", [&] { host.screen.click(GetDlgItem(list, 3050)); },  // Get
+        [&](HWND check) {
+            s.parts(check, "Directory Structure(s) of a Get");
+            host.screen.click(GetDlgItem(check, IDCANCEL));  // Done
+        });
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "a folder was made";
+    expectLogged(s, "Get", "Transfer Anomaly");
 }
 
 void ftpDialogs(Sweep& s) {
     auto& host = s.host;
     host.chooseMenu("Books", "SQL Console");
     host.clickTab("FTP");
+    const FtpHost ftpHost;
     s.modal(
         kFtpCaption, [&] { host.screen.click(host.control(3117)); },  // Ftp: runs until Done
         [&](HWND ftp) {
             s.parts(ftp, "Ftp, not connected");
-            if (!s.readOnly) ftpProgress(s, ftp);  // the read-only desk has no Put
+            if (!s.readOnly) ftpProgress(s, ftp, ftpHost);  // the read-only desk has no Put
             s.modal(
                 "Id - Password", [&] { host.screen.click(GetDlgItem(ftp, 3059)); },  // Properties
                 [&](HWND login) {
@@ -431,6 +478,7 @@ void ftpDialogs(Sweep& s) {
             s.parts(list, "Ftp Transfer List");
             if (!list) return;
             if (!s.readOnly) itemEditor(s, list);  // the read-only desk has no Add
+            folderCheck(s, list, ftpHost);
             s.qtDialog<QFileDialog>("the file dialog of Load", [&] { host.screen.click(GetDlgItem(list, 3078)); });
             host.screen.click(GetDlgItem(list, 3083));  // Ftp Log
             const HWND log = shownWindow(kFtpLog);      // it shows its file
