@@ -155,16 +155,20 @@ TEST(EveryPartOfTheSetupDialogsApart, NoClickActsOrSavesASetting) {
     clicked += desktoptest::clickEveryPartGreyedAndNot(screen, main, settings);
     ++dialogs;
 
+    // A dialog swept once it can be clicked, then closed by `closeId`.
+    const auto sweepOnceShown = [&](const char* what, const char* caption, int closeId, bool* swept) {
+        desktoptest::lookUntil(what, [&, caption, closeId, swept] {
+            const HWND dialog = shownWindow(caption);
+            if (!dialog || !desktoptest::canBeClicked(screen.desktop().widget(dialog))) return false;
+            clicked += desktoptest::clickEveryPartGreyedAndNot(screen, dialog, dialog);
+            ++dialogs;
+            *swept = true;
+            screen.click(GetDlgItem(dialog, closeId));
+            return true;
+        });
+    };
     bool about = false;
-    desktoptest::lookUntil("the About box", [&] {
-        const HWND box = shownWindow("About Vantorel");
-        if (!box || !desktoptest::canBeClicked(screen.desktop().widget(box))) return false;
-        clicked += desktoptest::clickEveryPartGreyedAndNot(screen, box, box);
-        ++dialogs;
-        about = true;
-        screen.click(GetDlgItem(box, IDOK));
-        return true;
-    });
+    sweepOnceShown("the About box", "About Vantorel", IDOK, &about);
     auto* bar = screen.widget(main)->findChild<QMenuBar*>();
     ASSERT_NE(bar, nullptr);
     for (QAction* top : bar->actions()) {
@@ -186,15 +190,7 @@ TEST(EveryPartOfTheSetupDialogsApart, NoClickActsOrSavesASetting) {
     // The data sources to connect to, asked for by Set Database with "Connect
     // Request" ticked; its Cancel is told as a connection that failed.
     bool sources = false;
-    desktoptest::lookUntil("the data source dialog", [&] {
-        const HWND chooser = shownWindow("Connection String Request");
-        if (!chooser || !desktoptest::canBeClicked(screen.desktop().widget(chooser))) return false;
-        clicked += desktoptest::clickEveryPartGreyedAndNot(screen, chooser, chooser);
-        ++dialogs;
-        sources = true;
-        screen.click(GetDlgItem(chooser, IDCANCEL));
-        return true;
-    });
+    sweepOnceShown("the data source dialog", "Connection String Request", IDCANCEL, &sources);
     screen.click(GetDlgItem(settings, setup::ctl::ConnectRequest));
     QStringList told;  // each box's title, answered with its OK
     {
